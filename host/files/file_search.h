@@ -3,5 +3,6 @@
 // regard to case, as they do on the systems whose file names the program expects.
 #pragma once
 
-// True when found; the full path is written to outPath (NUL-terminated, truncated to outSize).
+// True when a regular file of that name is found and its full path fits in outPath (with its NUL); otherwise
+// false and outPath holds an empty string. A name holding a path separator is refused.
 bool HostSearchFile(const char* name, char* outPath, int outSize);
