@@ -30,6 +30,7 @@ double MathRoundHalfUp(double x) {
   return r;
 }
 
+// The mirror image: ceil(x - 0.5), stepped up when the subtraction rounded down past x - 0.5.
 double MathRoundHalfDown(double x) {
   double r = std::ceil(x - 0.5);
   if (r + 0.5 < x) r += 1.0;
