@@ -1,0 +1,8 @@
+// The function name table: the names the equation field reads as functions, with their operator ids and
+// argument ranges. FunctionNamesInit fills it once at start-up with the built-in names; the definitions add
+// theirs afterwards. Until it is filled the table is empty and every run of letters reads as letters.
+#pragma once
+#include "relations/keyword_table.h"
+
+void FunctionNamesInit();
+KeywordTable* FunctionNameTable();  // null before FunctionNamesInit
