@@ -6,6 +6,18 @@
 
 constexpr uint32_t RandomWordCount = 55;
 
+// A generator of its own, for a user whose draws must not disturb the program's one (the state travels in
+// the same 221-byte layout).
+struct RandomState {
+  uint32_t words[RandomWordCount];
+  uint16_t position;  // 0 to 54
+};
+
+void RandomStateLoad(RandomState* state, const uint8_t* bytes);   // RandomStateSize bytes
+void RandomStateStore(const RandomState* state, uint8_t* bytes);  // RandomStateSize bytes
+uint32_t RandomStateNext(RandomState* state);
+
+// The program's generator.
 uint32_t RandomStateSize();                 // 221
 void RandomSetState(const uint8_t* bytes);  // RandomStateSize bytes
 uint8_t* RandomGetState();                  // RandomStateSize bytes in a temporary block

@@ -2,11 +2,12 @@
 
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
+
+#include "host/files/config_folder.h"
 
 namespace {
 
@@ -56,15 +57,6 @@ fs::path CurrentFolder() {
   return error ? fs::path() : folder;
 }
 
-// $XDG_CONFIG_HOME/curvix, else ~/.config/curvix; a relative $XDG_CONFIG_HOME is not a valid setting.
-fs::path ConfigFolder() {
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  if (config && config[0] == '/') return fs::path(config) / "curvix";
-  const char* home = std::getenv("HOME");
-  if (home && home[0] != 0) return fs::path(home) / ".config" / "curvix";
-  return fs::path();
-}
-
 fs::path ProgramFolder() {
   std::error_code error;
   fs::path program = fs::read_symlink("/proc/self/exe", error);
@@ -77,7 +69,7 @@ bool HostSearchFile(const char* name, char* outPath, int outSize) {
   if (outSize > 0) outPath[0] = 0;
   if (!name || name[0] == 0 || std::strchr(name, '/') || std::strchr(name, '\\')) return false;
   fs::path found;
-  if (!FindInFolder(CurrentFolder(), name, &found) && !FindInFolder(ConfigFolder(), name, &found) &&
+  if (!FindInFolder(CurrentFolder(), name, &found) && !FindInFolder(HostConfigFolderPath(), name, &found) &&
       !FindInFolder(ProgramFolder(), name, &found)) {
     return false;
   }

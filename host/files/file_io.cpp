@@ -1,0 +1,121 @@
+#include "host/files/file_io.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+
+#include "host/files/config_folder.h"
+
+namespace {
+
+int OpenFlags(uint32_t access) {
+  bool read = access & HostAccessRead;
+  bool write = access & HostAccessWrite;
+  int flags = write ? (read ? O_RDWR : O_WRONLY) : O_RDONLY;
+  return flags | O_CLOEXEC;
+}
+
+// A holder that shares nothing takes the lock alone; any other takes it shared. A file system without locks
+// leaves the file unguarded rather than unusable.
+bool TakeShareLock(int fd, uint32_t share) {
+  int operation = (share == 0 ? LOCK_EX : LOCK_SH) | LOCK_NB;
+  if (flock(fd, operation) == 0) return true;
+  return errno != EWOULDBLOCK;
+}
+
+bool IsRegular(int fd) {
+  struct stat info {};
+  return fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+HostFile Finish(int fd, uint32_t share) {
+  if (fd < 0) return HostNoFile;
+  if (!IsRegular(fd) || !TakeShareLock(fd, share)) {
+    close(fd);
+    return HostNoFile;
+  }
+  return fd;
+}
+
+}  // namespace
+
+HostFile HostFileOpen(const char* path, uint32_t access, uint32_t share) {
+  if (!path || path[0] == 0 || (access & (HostAccessRead | HostAccessWrite)) == 0) return HostNoFile;
+  // O_NONBLOCK keeps a FIFO of that name from blocking the open; it is refused as not a regular file.
+  int fd = open(path, OpenFlags(access) | O_NONBLOCK);
+  if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return Finish(fd, share);
+}
+
+HostFile HostFileCreateNew(const char* path, uint32_t access, uint32_t share) {
+  if (!path || path[0] == 0 || (access & (HostAccessRead | HostAccessWrite)) == 0) return HostNoFile;
+  HostConfigFolderEnsureFor(path);
+  int fd = open(path, OpenFlags(access) | O_CREAT | O_EXCL, 0666);
+  return Finish(fd, share);
+}
+
+bool HostFileClose(HostFile file) { return file >= 0 && close(file) == 0; }
+
+bool HostFileRead(HostFile file, void* buffer, uint32_t count, uint32_t* done) {
+  *done = 0;
+  uint8_t* at = static_cast<uint8_t*>(buffer);
+  while (*done < count) {
+    ssize_t n = read(file, at + *done, count - *done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) break;
+    *done += static_cast<uint32_t>(n);
+  }
+  return true;
+}
+
+bool HostFileWrite(HostFile file, const void* data, uint32_t count, uint32_t* done) {
+  *done = 0;
+  const uint8_t* at = static_cast<const uint8_t*>(data);
+  while (*done < count) {
+    ssize_t n = write(file, at + *done, count - *done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    *done += static_cast<uint32_t>(n);
+  }
+  return true;
+}
+
+bool HostFileGetSize(HostFile file, uint64_t* size) {
+  struct stat info {};
+  if (fstat(file, &info) != 0) return false;
+  *size = static_cast<uint64_t>(info.st_size);
+  return true;
+}
+
+bool HostFileGetPos(HostFile file, uint64_t* pos) {
+  off_t at = lseek(file, 0, SEEK_CUR);
+  if (at < 0) return false;
+  *pos = static_cast<uint64_t>(at);
+  return true;
+}
+
+bool HostFileSetPos(HostFile file, uint64_t pos) {
+  if (pos > static_cast<uint64_t>(INT64_MAX)) return false;
+  return lseek(file, static_cast<off_t>(pos), SEEK_SET) >= 0;
+}
+
+bool HostFileSetEnd(HostFile file) {
+  off_t at = lseek(file, 0, SEEK_CUR);
+  return at >= 0 && ftruncate(file, at) == 0;
+}
+
+bool HostFileExists(const char* path) {
+  struct stat info {};
+  return path && path[0] != 0 && stat(path, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool HostFileDelete(const char* path) {
+  struct stat info {};
+  if (!path || lstat(path, &info) != 0 || S_ISDIR(info.st_mode)) return false;
+  return unlink(path) == 0;
+}

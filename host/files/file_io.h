@@ -1,0 +1,35 @@
+// Files opened by path with an access and a share mode, read and written in place. Share modes are kept
+// between every holder of a file, in this process and others, by advisory locks: a holder that shares
+// nothing excludes all others, one that shares anything excludes only such exclusive holders.
+#pragma once
+#include <cstdint>
+
+using HostFile = int32_t;
+constexpr HostFile HostNoFile = -1;
+
+// Access (what the holder does) and share (what it lets others do) bits.
+constexpr uint32_t HostAccessRead = 1;
+constexpr uint32_t HostAccessWrite = 2;
+constexpr uint32_t HostShareRead = 1;
+constexpr uint32_t HostShareWrite = 2;
+
+// An existing regular file; HostNoFile when it is missing, is not a regular file, cannot be opened with that
+// access or is held against the share mode.
+HostFile HostFileOpen(const char* path, uint32_t access, uint32_t share);
+// A new regular file, made here; HostNoFile when anything of that name exists or it cannot be made. A file made
+// in the configuration folder makes the folder first when it is missing.
+HostFile HostFileCreateNew(const char* path, uint32_t access, uint32_t share);
+bool HostFileClose(HostFile file);
+
+// Read and write at the file position. *done is the number of bytes moved; reading fewer than count bytes at
+// the end of the file is success. A write answers true only when all count bytes were written.
+bool HostFileRead(HostFile file, void* buffer, uint32_t count, uint32_t* done);
+bool HostFileWrite(HostFile file, const void* data, uint32_t count, uint32_t* done);
+
+bool HostFileGetSize(HostFile file, uint64_t* size);
+bool HostFileGetPos(HostFile file, uint64_t* pos);
+bool HostFileSetPos(HostFile file, uint64_t pos);
+bool HostFileSetEnd(HostFile file);  // the file ends at the current position
+
+bool HostFileExists(const char* path);  // a regular file (through links)
+bool HostFileDelete(const char* path);  // a regular file; false when missing or it cannot be removed
