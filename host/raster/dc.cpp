@@ -109,6 +109,14 @@ HostFont* HostDcFont(const HostDc* dc) { return dc->font; }
 
 uint32_t HostDcRealizePalette(HostDc* dc) { return HostDeviceRealize(dc->device, dc->palette); }
 
+uint32_t HostDcSystemPaletteEntries(const HostDc* dc, uint32_t start, uint32_t count, HostPaletteEntry* out) {
+  const HostPalette* system = dc->device->systemPalette;
+  if (!system) return 0;
+  uint32_t copied = 0;
+  for (uint32_t i = start; i < HostPaletteCount(system) && copied < count; ++i) out[copied++] = system->entries[i];
+  return copied;
+}
+
 HostColor HostDcSetTextColor(HostDc* dc, HostColor color) {
   HostColor previous = dc->textColor;
   dc->textColor = color;

@@ -51,6 +51,8 @@ HostPalette* HostDcPalette(const HostDc* dc);
 HostFont* HostDcFont(const HostDc* dc);
 // Realizes the selected palette on a paletted device; the number of entries placed.
 uint32_t HostDcRealizePalette(HostDc* dc);
+// Entries [start, start + count) of the device's system palette; the number copied (0 without a palette).
+uint32_t HostDcSystemPaletteEntries(const HostDc* dc, uint32_t start, uint32_t count, HostPaletteEntry* out);
 
 HostColor HostDcSetTextColor(HostDc* dc, HostColor color);  // the previous colour
 HostColor HostDcSetBkColor(HostDc* dc, HostColor color);

@@ -171,8 +171,12 @@ TEST(RasterArc, RunsCounterClockwiseFromStartToEnd) {
   for (int y = 0; y < 10; ++y)
     for (int x = 0; x < 10; ++x) {
       SCOPED_TRACE(testing::Message() << x << "," << y);
-      if (r[y][x] == '#') EXPECT_GE(x, 5);
-      if (l[y][x] == '#') EXPECT_LE(x, 4);
+      if (r[y][x] == '#') {
+        EXPECT_GE(x, 5);
+      }
+      if (l[y][x] == '#') {
+        EXPECT_LE(x, 4);
+      }
       EXPECT_EQ(f[y][x] == '#', r[y][x] == '#' || l[y][x] == '#');
     }
   EXPECT_EQ(r[4][9], '#');
@@ -201,7 +205,9 @@ TEST(RasterArc, QuarterPiesMakeTheDiscWithoutOverlap) {
       for (const Rows& q : quarters) covered += q[y][x] == '#';
       SCOPED_TRACE(testing::Message() << x << "," << y);
       EXPECT_GE(covered, d[y][x] == '#' ? 1 : 0);
-      if (d[y][x] != '#') EXPECT_EQ(covered, 0);
+      if (d[y][x] != '#') {
+        EXPECT_EQ(covered, 0);
+      }
       EXPECT_LE(covered, x == 5 && y == 5 ? 4 : 2);  // only pixels on a radial, and the centre, are shared
     }
 }
