@@ -10,7 +10,8 @@
 
 namespace {
 
-constexpr uint16_t kScreenCaption = 15, kScreenIntro = 16, kAdvice = 17, kBigBitmaps = 18, kDibs = 19,
+// Resource ids of the warning's texts (outside the string lists).
+constexpr int32_t kScreenCaption = 15, kScreenIntro = 16, kAdvice = 17, kBigBitmaps = 18, kDibs = 19,
                    kStretch = 20, kStretchDibScreen = 21, kPrinterCaption = 22, kPrinterIntro = 23,
                    kStretchDibPrinter = 24, kClosing = 25;
 
@@ -29,8 +30,8 @@ bool ProbeStretchDib(HostDc* dc) {
          HostGdiError;
 }
 
-void AddLine(char** list, uint16_t string) {
-  const char* line = StringListGet(string);
+void AddLine(char** list, int32_t string) {
+  const char* line = StringGetById(string);
   if (!*list) {
     *list = StrDuplicate(line);
     return;
@@ -43,9 +44,9 @@ void AddLine(char** list, uint16_t string) {
 void Check(HostDc* dc, bool printer) {
   char* missing = DeviceCheckMissing(dc, printer);
   if (!missing) return;
-  char* text = FormatNewString("%s%\n\r\n\r%s% %s%", StringListGet(printer ? kPrinterIntro : kScreenIntro), missing,
-                               StringListGet(kClosing));
-  if (gPresenter) gPresenter(StringListGet(printer ? kPrinterCaption : kScreenCaption), text);
+  char* text = FormatNewString("%s%\n\r\n\r%s% %s%", StringGetById(printer ? kPrinterIntro : kScreenIntro), missing,
+                               StringGetById(kClosing));
+  if (gPresenter) gPresenter(StringGetById(printer ? kPrinterCaption : kScreenCaption), text);
   StrFree(text);
   StrFree(missing);
 }

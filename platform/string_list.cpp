@@ -6,6 +6,7 @@
 #include "platform/memory.h"
 #include "platform/resource_module.h"
 #include "platform/scanner.h"
+#include "platform/temp_pool.h"
 
 namespace {
 
@@ -109,4 +110,14 @@ const char* StringGet1900(uint16_t k) { return StringListGroupGet(&gCache1900, k
 void StringListUseLoaderForTest(StringLoadFn fn) {
   gLoader = fn ? fn : HostLoadString;
   for (StringListCache* cache : kCaches) StringListCacheDrop(cache);
+}
+
+const char* StringGetById(int32_t id) {
+  char buffer[kStringBufferSize];
+  int length = gLoader(ResModule(), id, buffer, kStringBufferSize);
+  if (length < 0) length = 0;
+  char* copy = static_cast<char*>(TempPoolAlloc(length + 1));
+  std::memcpy(copy, buffer, static_cast<size_t>(length));
+  copy[length] = 0;
+  return copy;
 }

@@ -25,6 +25,10 @@ const char* StringGet1600(uint16_t k);
 const char* StringGet1800(uint16_t k);
 const char* StringGet1900(uint16_t k);
 
+// A string outside the lists, by its resource id, as a temporary copy (freed when the event step ends); a
+// missing string reads as empty.
+const char* StringGetById(int32_t id);
+
 // Tests only: load strings through fn instead of the host's string table (null restores it). Drops the
 // getters' lists so that they are loaded again.
 using StringLoadFn = int (*)(const HostModule* module, int id, char* buffer, int bufferSize);
