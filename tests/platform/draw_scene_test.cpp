@@ -80,7 +80,9 @@ class DrawScene : public DrawingTest {
 TEST_F(DrawScene, MatchesTheReferenceImage) {
   BitmapPort* scene = Draw();
   const HostSurface* drawn = HostBitmapSurface(scene->bitmap);
-  if (std::getenv("CURVIX_WRITE_REFERENCE")) ASSERT_TRUE(HostSurfaceWriteFile(drawn, kReference.c_str()));
+  if (std::getenv("CURVIX_WRITE_REFERENCE")) {
+    ASSERT_TRUE(HostSurfaceWriteFile(drawn, kReference.c_str()));
+  }
   HostSurface* reference = HostSurfaceReadFile(kReference.c_str());
   ASSERT_NE(reference, nullptr) << kReference;
   ASSERT_EQ(reference->width, drawn->width);
