@@ -14,3 +14,9 @@ struct VariableList {
 };
 
 void VarListFree(VariableList* list);
+
+// Position of the id, searching from the last entry; -1 when absent.
+int32_t VarListIndexOf(const VariableList* list, int16_t id);
+// Counted-set use: one more occurrence of the id (a new entry starts at 1). False, with nothing changed, when
+// the list is full (65535 entries) or the count would pass 32767.
+bool VarListTally(VariableList* list, int16_t id);
