@@ -4,13 +4,13 @@
 #include <cstring>
 
 #include "platform/memory.h"
+#include "platform/pixel_buffer.h"
+#include "platform/port_blit.h"
 
 namespace {
 
 constexpr uint32_t kMaskRecordBytes = 14;
 constexpr uint64_t kLargestBlockMargin = 65536;
-
-CellMaskPortReads gPortReads = {nullptr, nullptr};
 
 uint8_t* Row(const CellMask* mask, int32_t y) { return mask->bits + static_cast<size_t>(y) * mask->rowBytes; }
 
@@ -26,9 +26,20 @@ void FillRowBits(uint8_t* row, int32_t from, int32_t to, bool set) {
   }
 }
 
-}  // namespace
+// The rows fit the mask and the buffer, and the buffer is one-bit rows of the mask's width.
+bool DibRowsFit(const CellMask* mask, uint16_t firstRow, uint16_t rowCount, const PixelBuffer* buffer) {
+  if (!mask->bits || !buffer || mask->width == 0 || buffer->width != mask->width) return false;
+  if (static_cast<uint32_t>(buffer->stride) * 4 != mask->rowBytes) return false;
+  return rowCount <= buffer->height && static_cast<uint32_t>(firstRow) + rowCount <= mask->height;
+}
 
-void CellMaskSetPortReads(CellMaskPortReads reads) { gPortReads = reads; }
+// The bits of a row's last byte that lie past the width.
+uint8_t TailMask(const CellMask* mask) {
+  int32_t used = mask->width & 7;
+  return used == 0 ? 0 : static_cast<uint8_t>(0xFF >> used);
+}
+
+}  // namespace
 
 CellMask* CellMaskNew(uint16_t width, uint16_t height, BitmapPort* port) {
   CellMask* mask = static_cast<CellMask*>(MemAlloc(sizeof(CellMask)));
@@ -78,19 +89,14 @@ void CellMaskFill(CellMask* mask, int32_t x, int32_t y, int32_t w, int32_t h, bo
 
 bool CellMaskTest(const CellMask* mask, int32_t x, int32_t y) {
   if (x < 0 || y < 0 || x >= mask->width || y >= mask->height) return false;
-  if (!mask->bits) {
-    if (!gPortReads.testPixel) return false;
-    return gPortReads.testPixel(mask->port, static_cast<int16_t>(x),
-                                static_cast<int16_t>(mask->height - y - 1));
-  }
+  if (!mask->bits) return BmpTestPixel(mask->port, static_cast<int16_t>(x), static_cast<int16_t>(mask->height - y - 1));
   return (Row(mask, y)[x >> 3] & (0x80 >> (x & 7))) != 0;
 }
 
 uint32_t CellMaskRead32(const CellMask* mask, int32_t x, int32_t y) {
   if (x < 0 || y < 0 || x >= mask->width || y >= mask->height) return 0;
   if (!mask->bits) {
-    if (!gPortReads.read32) return 0;
-    return gPortReads.read32(mask->port, static_cast<int16_t>(x), static_cast<int16_t>(mask->height - y - 1));
+    return BmpRead32Pixels(mask->port, static_cast<int16_t>(x), static_cast<int16_t>(mask->height - y - 1));
   }
   const uint8_t* row = Row(mask, y);
   int32_t byte = x >> 3;
@@ -100,4 +106,24 @@ uint32_t CellMaskRead32(const CellMask* mask, int32_t x, int32_t y) {
     if (byte + i < mask->rowBytes) window |= row[byte + i];
   }
   return static_cast<uint32_t>(window >> (8 - (x & 7)));
+}
+
+void CellMaskRowsToDib(const CellMask* mask, uint16_t firstRow, uint16_t rowCount, PixelBuffer* buffer) {
+  if (!DibRowsFit(mask, firstRow, rowCount, buffer)) return;
+  for (uint16_t i = 0; i < rowCount; ++i) {
+    const uint8_t* from = Row(mask, firstRow + i);
+    uint8_t* to = buffer->data + static_cast<size_t>(i) * mask->rowBytes;
+    for (uint16_t b = 0; b < mask->rowBytes; ++b) to[b] = static_cast<uint8_t>(~from[b]);
+  }
+}
+
+void CellMaskRowsFromDib(CellMask* mask, uint16_t firstRow, uint16_t rowCount, const PixelBuffer* buffer) {
+  if (!DibRowsFit(mask, firstRow, rowCount, buffer)) return;
+  int32_t lastByte = (mask->width - 1) >> 3;
+  for (uint16_t i = 0; i < rowCount; ++i) {
+    const uint8_t* from = buffer->data + static_cast<size_t>(i) * mask->rowBytes;
+    uint8_t* to = Row(mask, firstRow + i);
+    for (uint16_t b = 0; b < mask->rowBytes; ++b) to[b] = b > lastByte ? 0 : static_cast<uint8_t>(~from[b]);
+    to[lastByte] = static_cast<uint8_t>(to[lastByte] & ~TailMask(mask));
+  }
 }

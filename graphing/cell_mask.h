@@ -5,6 +5,7 @@
 #include <cstdint>
 
 struct BitmapPort;
+struct PixelBuffer;
 
 struct CellMask {
   uint16_t width;
@@ -14,14 +15,6 @@ struct CellMask {
   BitmapPort* port;   // the relation's layer bitmap, read when bits is null
 };
 
-// The reads of the layer bitmap that a mask without bits makes, at picture row height - y - 1: whether a
-// pixel is drawn, and 32 pixels from x on with the first in the top bit.
-struct CellMaskPortReads {
-  bool (*testPixel)(BitmapPort* port, int16_t x, int16_t y);
-  uint32_t (*read32)(BitmapPort* port, int16_t x, int16_t y);
-};
-void CellMaskSetPortReads(CellMaskPortReads reads);
-
 CellMask* CellMaskNew(uint16_t width, uint16_t height, BitmapPort* port);
 void CellMaskFree(CellMask* mask);
 // Gives up the mask's own bits: from then on it reads the layer bitmap.
@@ -30,6 +23,11 @@ uint32_t CellMaskSize(const CellMask* mask);                   // rowBytes x hei
 uint32_t CellMaskEstimate(uint16_t width, uint16_t height);    // ((width + 7) / 8) x height + 14
 // Sets or clears the w by h pixels at x, y (clipped to the mask); nothing without bits.
 void CellMaskFill(CellMask* mask, int32_t x, int32_t y, int32_t w, int32_t h, bool set);
-// Pixels outside the mask read as clear.
+// Pixels outside the mask read as clear. Without bits the layer is read at picture row height - y - 1.
 bool CellMaskTest(const CellMask* mask, int32_t x, int32_t y);
-uint32_t CellMaskRead32(const CellMask* mask, int32_t x, int32_t y);
+uint32_t CellMaskRead32(const CellMask* mask, int32_t x, int32_t y);  // pixel x in the top bit
+// Rows between the mask and a one-bit bottom-up pixel buffer of the mask's width, every bit inverted (a set
+// mask bit is a black pixel): mask rows firstRow .. firstRow + rowCount - 1, counted from the bottom as the
+// mask's own, are buffer rows 0 .. rowCount - 1. Nothing happens without bits or when the rows do not fit.
+void CellMaskRowsToDib(const CellMask* mask, uint16_t firstRow, uint16_t rowCount, PixelBuffer* buffer);
+void CellMaskRowsFromDib(CellMask* mask, uint16_t firstRow, uint16_t rowCount, const PixelBuffer* buffer);

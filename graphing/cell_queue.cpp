@@ -72,13 +72,6 @@ void StartWalkLevel(CellQueue* queue) {
   walk->requeued = 0;
 }
 
-void SetRect(Rect16* rect, int32_t left, int32_t top, int32_t right, int32_t bottom) {
-  rect->top = static_cast<int16_t>(top);
-  rect->left = static_cast<int16_t>(left);
-  rect->bottom = static_cast<int16_t>(bottom);
-  rect->right = static_cast<int16_t>(right);
-}
-
 Cell* PopPending(CellQueue* queue) {
   Cell* cell = queue->pending;
   if (cell) queue->pending = cell->next;
@@ -366,14 +359,14 @@ void CellQueueCellRect(const CellQueue* queue, const Cell* cell, Rect16* rect) {
   int32_t height = queue->y.pixelCount;
   int32_t cx = queue->x.cellSize;
   int32_t cy = queue->y.cellSize;
-  SetRect(rect, cell->x * cx, height - (cell->y + 1) * cy, (cell->x + 1) * cx, height - cell->y * cy);
+  *rect = Rect16FromXY(cell->x * cx, height - (cell->y + 1) * cy, (cell->x + 1) * cx, height - cell->y * cy);
 }
 
 void CellQueueParentRect(const CellQueue* queue, const Cell* cell, Rect16* rect) {
   int32_t height = queue->y.pixelCount;
   int32_t cx = queue->x.cellSize;
   int32_t cy = queue->y.cellSize;
-  SetRect(rect, cell->x * cx, height - (cell->y + 2) * cy, (cell->x + 2) * cx, height - cell->y * cy);
+  *rect = Rect16FromXY(cell->x * cx, height - (cell->y + 2) * cy, (cell->x + 2) * cx, height - cell->y * cy);
 }
 
 void CellQueueHalfRect(const CellQueue* queue, const Cell* cell, Rect16* rect) {
@@ -382,7 +375,7 @@ void CellQueueHalfRect(const CellQueue* queue, const Cell* cell, Rect16* rect) {
   int32_t cy = queue->y.cellSize;
   int32_t left = cell->x * cx / 2;
   int32_t bottom = height - cell->y * cy / 2;
-  SetRect(rect, left, bottom - cy, left + cx, bottom);
+  *rect = Rect16FromXY(left, bottom - cy, left + cx, bottom);
 }
 
 bool CellQueuePendingList(const CellQueue* queue, Cell** out) {

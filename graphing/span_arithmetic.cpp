@@ -26,8 +26,9 @@ Span* ScratchFor(uint32_t n) {
   return gScratch.spans;
 }
 
-// Grows the node's array to room spans when it is smaller and copies the count spans gathered into it. Spans
-// written are non-empty and disjoint, so there are never more than a column has pixels.
+// Grows the node's array to room spans when it is smaller and copies the count spans gathered into it. The
+// spans of one column never number more than 16 bits hold: intersections and differences are non-empty and
+// disjoint, and a value set has at most its piece limit.
 uint16_t WriteOut(LineQueue* queue, SpanNode* out, const Span* spans, uint32_t count, uint32_t room) {
   room = std::min<uint32_t>(std::max(room, count), UINT16_MAX);
   if (out->spanCount < room) SpanNodeResize(queue, out, static_cast<uint16_t>(room));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/kernel/memory_figures.h"
+#include "platform/pixel_buffer.h"
 #include "queue_testing.h"
 
 namespace {
@@ -72,8 +73,6 @@ TEST_F(CellMaskTest_, SizesCountTheBitsOnlyWhenTheMaskHasThem) {
   EXPECT_EQ(CellMaskSize(mask), 12u * 5 + 14);
   CellMaskDropBits(mask);
   EXPECT_EQ(CellMaskSize(mask), 14u);
-  CellMaskFill(mask, 0, 0, 70, 5, true);  // nothing without bits
-  EXPECT_FALSE(CellMaskTest(mask, 0, 0)) << "no port reads are installed";
   CellMaskFree(mask);
 }
 
@@ -94,21 +93,48 @@ TEST_F(CellMaskTest_, BitsNeedTheSizeFreeAndALargestBlockBeyondItByMoreThan64K) 
 }
 
 TEST_F(CellMaskTest_, WithoutBitsTheMaskReadsTheLayerUpsideDown) {
-  FakeLayer layer(40, 3);
-  FakeLayer::Install();
-  std::fill(layer.pixels.begin(), layer.pixels.end(), 0);
-  layer.pixels[0 * 40 + 1] = 1;   // top row: mask row 2
-  layer.pixels[2 * 40 + 33] = 1;  // bottom row: mask row 0
+  TestLayer layer(40, 3);
+  layer.EraseFromBottom(0, 0, 40, 3);
+  BmpMarkPixel(layer.port, 1, 0);   // top row: mask row 2
+  BmpMarkPixel(layer.port, 33, 2);  // bottom row: mask row 0
   HostMemAvailableSetFake(1000);
-  CellMask* mask = CellMaskNew(40, 3, layer.Port());
+  CellMask* mask = CellMaskNew(40, 3, layer.port);
   ASSERT_EQ(mask->bits, nullptr);
   EXPECT_TRUE(CellMaskTest(mask, 1, 2));
   EXPECT_FALSE(CellMaskTest(mask, 1, 0));
   EXPECT_TRUE(CellMaskTest(mask, 33, 0));
-  EXPECT_EQ(CellMaskRead32(mask, 2, 0), 0x80000000u >> 31);
+  EXPECT_FALSE(CellMaskTest(mask, 40, 0)) << "outside reads clear";
+  EXPECT_EQ(CellMaskRead32(mask, 2, 0), 1u);
   EXPECT_EQ(CellMaskRead32(mask, 0, 2), 0x40000000u);
+  CellMaskFill(mask, 0, 0, 40, 3, false);
+  EXPECT_TRUE(CellMaskTest(mask, 1, 2)) << "filling a mask without bits leaves the layer alone";
   CellMaskFree(mask);
-  CellMaskSetPortReads({nullptr, nullptr});
+}
+
+TEST_F(CellMaskTest_, RowsTravelThroughOneBitBuffersInverted) {
+  CellMask* mask = CellMaskNew(37, 6, nullptr);
+  CellMaskFill(mask, 0, 1, 3, 1, true);    // row 1: pixels 0-2
+  CellMaskFill(mask, 30, 2, 7, 2, true);   // rows 2 and 3: pixels 30-36
+  PixelBuffer* buffer = PixBuf1New(37, 3);
+  CellMaskRowsToDib(mask, 1, 3, buffer);
+  ASSERT_EQ(buffer->stride, 2);
+  EXPECT_EQ(buffer->data[0], 0x1F) << "a set mask bit is a black (0) pixel";
+  EXPECT_EQ(buffer->data[8 + 3], 0xFF ^ 0x03);
+  EXPECT_EQ(buffer->data[8 + 4], 0xFF ^ 0xF8);
+  CellMask* copy = CellMaskNew(37, 6, nullptr);
+  std::fill(buffer->data + 16, buffer->data + 24, 0);  // a buffer row all black, bits past the width too
+  CellMaskRowsFromDib(copy, 3, 3, buffer);
+  for (int32_t x = 0; x < 37; ++x) {
+    EXPECT_EQ(CellMaskTest(copy, x, 3), x < 3);
+    EXPECT_EQ(CellMaskTest(copy, x, 4), x >= 30);
+    EXPECT_TRUE(CellMaskTest(copy, x, 5));
+  }
+  EXPECT_EQ(CellMaskRead32(copy, 32, 5), 0xF8000000u) << "nothing past the width";
+  CellMaskRowsToDib(mask, 4, 3, buffer);  // past the mask's rows: nothing
+  EXPECT_EQ(buffer->data[0], 0x1F);
+  PixBuf1Free(buffer);
+  CellMaskFree(copy);
+  CellMaskFree(mask);
 }
 
 }  // namespace

@@ -252,7 +252,6 @@ TEST_F(CellQueueTest, MaskModeGivesTheSameCellsAsListModeForTheSameDecisions) {
 TEST_F(CellQueueTest, AreaScanningMaskStillFinishes) {
   // Without bits of its own the mask reads the layer, so cells decided inside are handed out again; the count
   // of undecided cells at each level change is exact all the same, and reaches 0 once everything is decided.
-  FakeLayer::Install();
   struct Case {
     int32_t inner2;  // squared radii of the truth picture's disc and of its uncertain rim
     int32_t outer2;
@@ -271,12 +270,12 @@ TEST_F(CellQueueTest, AreaScanningMaskStillFinishes) {
     CellQueue* list = PlainQueue(4, 32, 32);
     WalkLog listLog = RunWalk(list, decide, plain);
 
-    FakeLayer layer(32, 32);
+    TestLayer layer(32, 32);
     HostMemAvailableSetFake(2000);  // too little for the mask's own bits
     CellQueue* scan = PlainQueue(4, 32, 32);
     WalkOptions options = plain;
     options.switchAfterLevel = c.switchAfter;
-    options.port = layer.Port();
+    options.port = layer.port;
     options.layer = &layer;
     WalkLog scanLog = RunWalk(scan, decide, options);
     HostMemAvailableSetFake(uint64_t(1) << 30);
@@ -291,7 +290,6 @@ TEST_F(CellQueueTest, AreaScanningMaskStillFinishes) {
     CellQueueFree(list);
     CellQueueFree(scan);
   }
-  CellMaskSetPortReads({nullptr, nullptr});
 }
 
 TEST_F(CellQueueTest, HalfCoordinatesAreForMaskModeAndAddALevelUnlessResumed) {

@@ -1,5 +1,4 @@
-// Shared helpers of the queue tests: fixed memory figures, a fake layer bitmap read through the mask's port
-// reads, and a driver that runs the refining and verifying walks over a queue with a fake decider, recording
+// Shared helpers of the queue tests: fixed memory figures, a layer bitmap, and a driver that runs the refining and verifying walks over a queue with a fake decider, recording
 // every sub-cell it is handed.
 #pragma once
 #include <gtest/gtest.h>
@@ -13,45 +12,54 @@
 #include "graphing/cell_queue.h"
 #include "graphing/engine_queues.h"
 #include "host/kernel/memory_figures.h"
+#include "platform/bitmap_port.h"
+#include "platform/color16.h"
+#include "platform/draw_context.h"
+#include "platform/draw_style.h"
+#include "platform/port_blit.h"
 #include "relations/interval_set.h"
 
-// Memory figures large enough for every mask a test makes; restored to the host's own after the test.
+// Memory figures large enough for every mask a test makes, and the drawing that layer bitmaps need, brought
+// up as start-up does; both are restored after the test.
 class QueueTest : public ::testing::Test {
  protected:
   void SetUp() override {
     EngineQueuesInit();
     HostMemAvailableSetFake(uint64_t(1) << 30);
+    ColorStandardInit();
+    DeviceContextsInit();
+    DrawScratchRegionInit();
+    DrawStyleInitStandard();
+    ScratchBitmapInit();
   }
-  void TearDown() override { HostMemAvailableUseReal(); }
+  void TearDown() override {
+    BmpFreeAll();
+    DeviceContextsFree();
+    DrawScratchRegionFree();
+    ScratchBitmapFree();
+    HostMemAvailableUseReal();
+  }
 };
 
-// A one-bit layer, top row first, set = drawn. The mask reads it through the port reads it installs.
-struct FakeLayer {
+// A relation's one-bit layer: a bitmap port, every pixel drawn (black) at first.
+struct TestLayer {
+  BitmapPort* port;
   int32_t width;
   int32_t height;
-  std::vector<uint8_t> pixels;
 
-  FakeLayer(int32_t w, int32_t h) : width(w), height(h), pixels(static_cast<size_t>(w) * h, 1) {}
-  BitmapPort* Port() { return reinterpret_cast<BitmapPort*>(this); }
-  bool Drawn(int32_t x, int32_t row) const {
-    return x >= 0 && row >= 0 && x < width && row < height && pixels[static_cast<size_t>(row) * width + x];
+  TestLayer(int16_t w, int16_t h) : port(BmpNewMono(w, h)), width(w), height(h) {
+    for (int16_t y = 0; y < h; ++y)
+      for (int16_t x = 0; x < w; ++x) BmpMarkPixel(port, x, y);
   }
-  // Erases the pixels of a sub-cell rectangle given from the bottom of the picture.
+  TestLayer(const TestLayer&) = delete;
+  TestLayer& operator=(const TestLayer&) = delete;
+  ~TestLayer() { BmpFree(port); }
+  // Erases a rectangle given from the bottom of the picture, as the passes erase decided-outside cells.
   void EraseFromBottom(int32_t left, int32_t bottom, int32_t w, int32_t h) {
     for (int32_t y = bottom; y < bottom + h; ++y)
-      for (int32_t x = left; x < left + w; ++x) pixels[static_cast<size_t>(height - 1 - y) * width + x] = 0;
+      for (int32_t x = left; x < left + w; ++x)
+        BmpClearPixel(port, static_cast<int16_t>(x), static_cast<int16_t>(height - 1 - y));
   }
-
-  static bool Test(BitmapPort* port, int16_t x, int16_t y) {
-    return reinterpret_cast<FakeLayer*>(port)->Drawn(x, y);
-  }
-  static uint32_t Read32(BitmapPort* port, int16_t x, int16_t y) {
-    uint32_t bits = 0;
-    for (int i = 0; i < 32; ++i)
-      if (reinterpret_cast<FakeLayer*>(port)->Drawn(x + i, y)) bits |= 0x80000000u >> i;
-    return bits;
-  }
-  static void Install() { CellMaskSetPortReads({&FakeLayer::Test, &FakeLayer::Read32}); }
 };
 
 // One sub-cell handed to the decider: the level's cell size (0 for verifying levels, with the verifying
@@ -123,7 +131,7 @@ struct WalkLog {
 struct WalkOptions {
   int32_t switchAfterLevel = -1;  // switch to mask mode after this many level changes (-1: never)
   BitmapPort* port = nullptr;
-  FakeLayer* layer = nullptr;  // erased where a sub-cell is decided outside
+  TestLayer* layer = nullptr;  // erased where a sub-cell is decided outside
   int32_t verifyingLevels = 2;
 };
 
