@@ -52,6 +52,7 @@ intptr_t FnPropRemove(FnPropertyList* list, FnPropKey key);  // the removed valu
 intptr_t DisposeHookClearRef(void* object, void* data);     // data points to the owner's field: store null there
 intptr_t DisposeHookFree(void* object, void* data);         // MemFree data
 intptr_t DisposeHookCancelTimer(void* object, void* data);  // TimerCancel data (a TimerEntry)
+intptr_t DisposeHookFreeBitmap(void* object, void* data);   // BmpFree data (a BitmapPort)
 
 constexpr int32_t BroadcastDisplayChanged = 2;  // the screen's colour format changed
 

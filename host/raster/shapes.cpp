@@ -1,0 +1,173 @@
+#include "host/raster/shapes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+
+namespace {
+
+constexpr double kTiny = 1e-9;
+
+void SetRow(RowSpans* s, int32_t i, int32_t left, int32_t right) {
+  s->left[i] = left;
+  s->right[i] = right;
+}
+
+RowSpans EmptySpans(int32_t top, int32_t rows) {
+  RowSpans s;
+  s.top = top;
+  s.left.assign(static_cast<size_t>(std::max(rows, 0)), 0);
+  s.right.assign(static_cast<size_t>(std::max(rows, 0)), -1);
+  return s;
+}
+
+// The run of row dy (from the centre) of the ellipse through the pixel centres of a box with semi-axes (a, b):
+// the wider of the run found along the row and the columns whose vertical run reaches the row, both rounded
+// to the nearest pixel with ties towards the centre. A row left empty (a thin ellipse's ends) keeps its
+// centre pixels, so the ellipse always touches all four sides of its box.
+void EllipseRow(double a, double b, double dy, double cx, int32_t* left, int32_t* right) {
+  double ady = std::fabs(dy);
+  double hx = b > 0 ? a * std::sqrt(std::max(0.0, 1 - (ady / b) * (ady / b))) : a;
+  int32_t l = static_cast<int32_t>(std::ceil(cx - hx - 0.5 + kTiny));
+  int32_t r = static_cast<int32_t>(std::floor(cx + hx + 0.5 - kTiny));
+  double g = ady - 0.5;
+  double k = g <= kTiny ? a + 0.5 : a * std::sqrt(std::max(0.0, 1 - (g / b) * (g / b)));
+  int32_t l2 = static_cast<int32_t>(std::ceil(cx - k + kTiny));
+  int32_t r2 = static_cast<int32_t>(std::floor(cx + k - kTiny));
+  *left = std::min(l, l2);
+  *right = std::max(r, r2);
+  if (*left > *right) {
+    *left = static_cast<int32_t>(std::floor(cx));
+    *right = static_cast<int32_t>(std::ceil(cx));
+  }
+}
+
+}  // namespace
+
+std::vector<HostPoint> ShapeLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+  std::vector<HostPoint> points;
+  int64_t dx = std::llabs(static_cast<int64_t>(x1) - x0), dy = -std::llabs(static_cast<int64_t>(y1) - y0);
+  int32_t stepX = x0 < x1 ? 1 : -1, stepY = y0 < y1 ? 1 : -1;
+  int64_t err = dx + dy;
+  int32_t x = x0, y = y0;
+  while (x != x1 || y != y1) {
+    points.push_back(HostPoint{x, y});
+    int64_t e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x += stepX;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y += stepY;
+    }
+  }
+  return points;
+}
+
+RowSpans ShapeRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  RowSpans s = EmptySpans(top, bottom - top + 1);
+  for (size_t i = 0; i < s.left.size(); ++i) SetRow(&s, static_cast<int32_t>(i), left, right);
+  return s;
+}
+
+RowSpans ShapeEllipse(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  RowSpans s = EmptySpans(top, bottom - top + 1);
+  if (right < left) return s;
+  double a = (right - left) / 2.0, b = (bottom - top) / 2.0;
+  double cx = left + a, cy = top + b;
+  for (int32_t i = 0; i < static_cast<int32_t>(s.left.size()); ++i) {
+    int32_t l, r;
+    EllipseRow(a, b, top + i - cy, cx, &l, &r);
+    SetRow(&s, i, std::max(l, left), std::min(r, right));
+  }
+  return s;
+}
+
+RowSpans ShapeRoundRect(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t cornerW, int32_t cornerH) {
+  int32_t width = right - left + 1, height = bottom - top + 1;
+  cornerW = std::clamp(cornerW, 1, std::max(width, 1));
+  cornerH = std::clamp(cornerH, 1, std::max(height, 1));
+  RowSpans corner = ShapeEllipse(0, 0, cornerW - 1, cornerH - 1);
+  RowSpans s = ShapeRect(left, top, right, bottom);
+  if (right < left) return s;
+  // Rows of the top half of the corner ellipse go to the top, of the bottom half to the bottom; the
+  // ellipse's left indent becomes the indent on both sides.
+  for (int32_t ey = 0; ey < cornerH; ++ey) {
+    int32_t indent = corner.left[ey];
+    bool upper = ey <= (cornerH - 1) / 2;
+    int32_t row = upper ? ey : height - cornerH + ey;
+    if (row < 0 || row >= height) continue;
+    s.left[row] = std::max(s.left[row], left + indent);
+    s.right[row] = std::min(s.right[row], right - indent);
+  }
+  return s;
+}
+
+std::vector<HostPoint> ShapeOutline(const RowSpans& shape) {
+  std::vector<HostPoint> points;
+  const int32_t rows = static_cast<int32_t>(shape.left.size());
+  for (int32_t i = 0; i < rows; ++i) {
+    int32_t l = shape.left[i], r = shape.right[i];
+    if (l > r) continue;
+    // Interior run of this row: inside the row and inside the rows above and below.
+    int32_t a = l + 1, b = r - 1;
+    if (i == 0 || i == rows - 1) {
+      a = 1, b = 0;
+    } else {
+      a = std::max({a, shape.left[i - 1], shape.left[i + 1]});
+      b = std::min({b, shape.right[i - 1], shape.right[i + 1]});
+    }
+    for (int32_t x = l; x <= r; ++x)
+      if (x < a || x > b) points.push_back(HostPoint{x, shape.top + i});
+  }
+  return points;
+}
+
+double ShapeAngle(double cx, double cy, double x, double y) {
+  double t = std::atan2(-(y - cy), x - cx);
+  return t < 0 ? t + 2 * std::numbers::pi : t;
+}
+
+double ShapeSweep(double a, double b) {
+  double sweep = std::fmod(b - a + 4 * std::numbers::pi, 2 * std::numbers::pi);
+  return sweep < 1e-12 ? 2 * std::numbers::pi : sweep;
+}
+
+bool ShapeInSweep(double t, double a, double sweep) {
+  double d = std::fmod(t - a + 4 * std::numbers::pi, 2 * std::numbers::pi);
+  return d <= sweep + 1e-12 || d >= 2 * std::numbers::pi - 1e-12;
+}
+
+std::vector<PolygonRun> ShapePolygon(const HostPoint* points, int32_t count, int32_t clipTop, int32_t clipBottom) {
+  std::vector<PolygonRun> runs;
+  if (count < 3) return runs;
+  int32_t top = points[0].y, bottom = points[0].y;
+  for (int32_t i = 1; i < count; ++i) {
+    top = std::min(top, points[i].y);
+    bottom = std::max(bottom, points[i].y);
+  }
+  top = std::max(top, clipTop);
+  bottom = std::min(bottom, clipBottom);
+  std::vector<double> xs;
+  for (int32_t y = top; y < bottom; ++y) {
+    double yc = y + 0.5;
+    xs.clear();
+    for (int32_t i = 0; i < count; ++i) {
+      const HostPoint& p = points[i];
+      const HostPoint& q = points[(i + 1) % count];
+      if (p.y == q.y) continue;
+      double y0 = std::min(p.y, q.y), y1 = std::max(p.y, q.y);
+      if (yc < y0 || yc >= y1) continue;
+      xs.push_back(p.x + (yc - p.y) * (q.x - p.x) / static_cast<double>(q.y - p.y));
+    }
+    std::sort(xs.begin(), xs.end());
+    for (size_t i = 0; i + 1 < xs.size(); i += 2) {
+      int32_t x0 = static_cast<int32_t>(std::ceil(xs[i] - 0.5));
+      int32_t x1 = static_cast<int32_t>(std::ceil(xs[i + 1] - 0.5));
+      if (x0 < x1) runs.push_back(PolygonRun{y, x0, x1});
+    }
+  }
+  return runs;
+}

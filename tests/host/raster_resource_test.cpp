@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "host/raster/bitmap_resource.h"
+#include "host/raster/dib.h"
+#include "host/raster/pnm.h"
+#include "host/raster/surface_file.h"
+
+namespace {
+
+std::vector<std::string> Rows(HostBitmap* bitmap) {
+  const HostSurface* s = HostBitmapSurface(bitmap);
+  std::vector<std::string> rows;
+  for (int y = 0; y < s->height; ++y) {
+    std::string row;
+    for (int x = 0; x < s->width; ++x) row += HostSurfaceGetPixel(s, x, y) == HostBlack ? '#' : '.';
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+TEST(RasterResource, PatternBitmapsAreEightByEightWithInkAsBlack) {
+  struct Case {
+    uint16_t id;
+    std::vector<std::string> rows;
+  };
+  const Case cases[] = {
+      {260, {"#.#.#.#.", ".#.#.#.#", "#.#.#.#.", ".#.#.#.#", "#.#.#.#.", ".#.#.#.#", "#.#.#.#.", ".#.#.#.#"}},
+      {269, {"#.......", "........", "........", "........", "........", "........", "........", "........"}},
+      {276, std::vector<std::string>(8, "........")},
+      {131, {"########", "........", "........", "........", "########", "........", "........", "........"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.id);
+    HostBitmap* bitmap = HostLoadBitmap(nullptr, k.id);
+    ASSERT_NE(bitmap, nullptr);
+    HostBitmapInfo info;
+    HostBitmapGetInfo(bitmap, &info);
+    EXPECT_EQ(info.bitsPixel, 1);
+    EXPECT_EQ(Rows(bitmap), k.rows);
+    HostBitmapFree(bitmap);
+  }
+  EXPECT_EQ(HostLoadBitmap(nullptr, 302), nullptr);
+  EXPECT_EQ(HostLoadBitmap(nullptr, 0), nullptr);
+}
+
+// A packed DIB: header, colour table, rows.
+std::vector<uint8_t> PackedDib(int32_t width, int32_t height, uint16_t bits, uint32_t colors,
+                               const std::vector<uint8_t>& pixels) {
+  HostDibHeader h{};
+  h.size = 40;
+  h.width = width;
+  h.height = height;
+  h.planes = 1;
+  h.bitCount = bits;
+  h.clrUsed = colors;
+  std::vector<uint8_t> out(40);
+  std::memcpy(out.data(), &h, 40);
+  for (uint32_t i = 0; i < colors; ++i) {
+    uint8_t v = i ? 255 : 0;
+    out.insert(out.end(), {v, v, v, 0});
+  }
+  out.insert(out.end(), pixels.begin(), pixels.end());
+  return out;
+}
+
+TEST(RasterResource, PackedDibFromALibraryIsCheckedBeforeItIsRead) {
+  std::vector<uint8_t> good = PackedDib(2, 2, 1, 2, {0x80, 0, 0, 0, 0x40, 0, 0, 0});
+  HostBitmap* bitmap = HostBitmapFromPackedDib(good.data(), static_cast<uint32_t>(good.size()));
+  ASSERT_NE(bitmap, nullptr);
+  EXPECT_EQ(Rows(bitmap), (std::vector<std::string>{"#.", ".#"}));
+  HostBitmapFree(bitmap);
+
+  std::vector<uint8_t> topDown = PackedDib(2, -2, 1, 2, {0x80, 0, 0, 0, 0x40, 0, 0, 0});
+  bitmap = HostBitmapFromPackedDib(topDown.data(), static_cast<uint32_t>(topDown.size()));
+  ASSERT_NE(bitmap, nullptr);
+  EXPECT_EQ(Rows(bitmap), (std::vector<std::string>{".#", "#."}));
+  HostBitmapFree(bitmap);
+
+  std::vector<uint8_t> colour = PackedDib(1, 1, 24, 0, {10, 20, 30, 0});
+  bitmap = HostBitmapFromPackedDib(colour.data(), static_cast<uint32_t>(colour.size()));
+  ASSERT_NE(bitmap, nullptr);
+  EXPECT_EQ(HostSurfaceGetPixel(HostBitmapSurface(bitmap), 0, 0), HostRgb(30, 20, 10));
+  HostBitmapFree(bitmap);
+
+  struct Bad {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  };
+  std::vector<Bad> bad = {
+      {"rows cut short", PackedDib(2, 2, 1, 2, {0x80, 0, 0, 0})},
+      {"more colours than the depth has", PackedDib(2, 1, 1, 3, {0, 0, 0, 0})},
+      {"width too large", PackedDib(100000, 1, 1, 2, std::vector<uint8_t>(12504))},
+      {"zero height", PackedDib(2, 0, 1, 2, {})},
+      {"sixteen bits", PackedDib(1, 1, 16, 0, {0, 0, 0, 0})},
+      {"header only", std::vector<uint8_t>(good.begin(), good.begin() + 30)},
+  };
+  bad.push_back({"header longer than the data", good});
+  uint32_t huge = 1000;
+  std::memcpy(bad.back().bytes.data(), &huge, 4);
+  for (const Bad& b : bad) {
+    SCOPED_TRACE(b.name);
+    EXPECT_EQ(HostBitmapFromPackedDib(b.bytes.data(), static_cast<uint32_t>(b.bytes.size())), nullptr);
+  }
+}
+
+TEST(RasterImageFile, PortableImagesRoundTripAndDamagedOnesAreRefused) {
+  HostSurface* mono = HostSurfaceNew(10, 3, HostFormatMono);
+  HostSurfaceFill(mono, HostWhite);
+  HostSurfaceSetPixel(mono, 9, 2, HostBlack);
+  HostSurface* colour = HostSurfaceNew(2, 2, HostFormatRgb32);
+  HostSurfaceSetPixel(colour, 1, 0, HostRgb(1, 2, 3));
+  for (HostSurface* s : {mono, colour}) {
+    SCOPED_TRACE(s->format);
+    std::vector<uint8_t> bytes = PnmEncode(HostSurfaceToImage(s));
+    PnmImage image;
+    ASSERT_TRUE(PnmParse(bytes.data(), bytes.size(), &image));
+    HostSurface* back = HostSurfaceFromImage(image);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->format, s->format);
+    for (int y = 0; y < s->height; ++y)
+      for (int x = 0; x < s->width; ++x) EXPECT_EQ(HostSurfaceGetPixel(back, x, y), HostSurfaceGetPixel(s, x, y));
+    HostSurfaceFree(back);
+    bytes.pop_back();
+    EXPECT_FALSE(PnmParse(bytes.data(), bytes.size(), &image));
+  }
+  HostSurfaceFree(mono);
+  HostSurfaceFree(colour);
+
+  struct Case {
+    std::string text;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"P1\n# a comment\n3 1\n1 0 1\n", true}, {"P3 1 1 255 1 2 3", true}, {"P3 1 1 15 1 2 3", false},
+      {"P1 2 1 1", false},                     {"P6 0 1 255\n", false},     {"P6 99999 1 255\n", false},
+      {"P2 1 1 255 7", false},                 {"P4 9 1\n\x80", false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.text);
+    PnmImage image;
+    EXPECT_EQ(PnmParse(reinterpret_cast<const uint8_t*>(k.text.data()), k.text.size(), &image), k.ok);
+  }
+  PnmImage ascii;
+  const std::string p1 = "P1 3 1 1 0 1";
+  ASSERT_TRUE(PnmParse(reinterpret_cast<const uint8_t*>(p1.data()), p1.size(), &ascii));
+  EXPECT_EQ(ascii.rgb[0], 0);  // a set bit is black
+  EXPECT_EQ(ascii.rgb[3], 255);
+}
+
+}  // namespace
