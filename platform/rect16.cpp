@@ -102,11 +102,12 @@ int32_t RectSubtract(Rect16 a, Rect16 b, Rect16 out[4]) {
     out[n++] = Rect16{b.bottom, a.left, a.bottom, a.right};
     a.bottom = b.bottom;
   }
-  if (a.left < b.left && b.left <= a.right) {
+  // Side bands of a remainder with no height would be empty (rectangles that only touch): none is made.
+  if (a.left < b.left && b.left <= a.right && a.top < a.bottom) {
     out[n++] = Rect16{a.top, a.left, a.bottom, b.left};
     a.left = b.left;
   }
-  if (b.right >= a.left && b.right < a.right) {
+  if (b.right >= a.left && b.right < a.right && a.top < a.bottom) {
     out[n++] = Rect16{a.top, b.right, a.bottom, a.right};
     a.right = b.right;
   }

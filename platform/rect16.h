@@ -33,6 +33,7 @@ void RectFromPoints(Point16 p, Point16 q, Rect16* out);
 void RectUnion(Rect16 a, Rect16 b, Rect16* out);
 void RectIntersect(Rect16 a, Rect16 b, Rect16* out);  // disjoint rectangles give an inverted result
 bool RectInside(Rect16 a, Rect16 b);                   // a inside b, edges may coincide
+// The pieces of a outside b (0 to 4): top band, bottom band, then left and right bands of what is left.
 int32_t RectSubtract(Rect16 a, Rect16 b, Rect16 out[4]);
 void RectGrowSides(Rect16 r, int16_t left, int16_t top, int16_t bottom, int16_t right, Rect16* out);
 void RectGrow(Rect16 r, int16_t dh, int16_t dv, Rect16* out);

@@ -203,6 +203,7 @@ const std::vector<HostRect>& DcClipRects(const HostDc* dc) {
   }
   HostRegion region;
   DcClipRegion(dc, &region);
+  HostRegionBox(&region, &dc->clipBounds);
   HostRegionOffset(&region, dc->originX, dc->originY);
   dc->clipRects = HostRegionRects(&region);
   dc->clipValid = true;
@@ -210,4 +211,9 @@ const std::vector<HostRect>& DcClipRects(const HostDc* dc) {
   dc->clipWidth = surface->width;
   dc->clipHeight = surface->height;
   return dc->clipRects;
+}
+
+HostRect DcClipBounds(const HostDc* dc) {
+  DcClipRects(dc);
+  return dc->clipBounds;
 }

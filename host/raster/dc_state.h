@@ -27,6 +27,7 @@ struct HostDc {
   HostRegion* systemClip;  // window system's clip, or null
   // The clip in effect, as rectangles in surface coordinates, and the surface they were made for.
   mutable std::vector<HostRect> clipRects;
+  mutable HostRect clipBounds;  // their bounding box, in the context's coordinates
   mutable bool clipValid;
   mutable const HostSurface* clipSurface;
   mutable int32_t clipWidth;
@@ -35,6 +36,8 @@ struct HostDc {
 
 // The clip in effect as rectangles in surface coordinates, made again when anything it depends on changed.
 const std::vector<HostRect>& DcClipRects(const HostDc* dc);
+// Their bounding box in the context's coordinates ({0, 0, 0, 0} when nothing can be drawn).
+HostRect DcClipBounds(const HostDc* dc);
 // The same in the context's own coordinates, as a region.
 void DcClipRegion(const HostDc* dc, HostRegion* out);
 void DcInvalidateClip(HostDc* dc);

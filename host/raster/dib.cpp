@@ -157,6 +157,7 @@ int32_t HostGetDIBits(const HostDc* dc, const HostBitmap* bitmap, uint32_t start
     int32_t y = RowFromTop(info, static_cast<int32_t>(s));
     if (y >= surface->height) continue;
     uint8_t* row = static_cast<uint8_t*>(bits) + static_cast<size_t>(i) * stride;
+    std::memset(row, 0, stride);  // the padding (and any width past the bitmap) reads as zero
     for (int32_t x = 0; x < width; ++x) {
       HostColor c = HostSurfaceGetPixel(surface, x, y);
       uint32_t value = c;

@@ -125,8 +125,7 @@ bool HostPolygon(HostDc* dc, const HostPoint* points, int32_t count) {
   if (count < 2) return false;
   PaintSource brush;
   if (DcBrushPaint(dc, dc->brush, &brush)) {
-    HostRect box;
-    HostDcClipBox(dc, &box);
+    HostRect box = DcClipBounds(dc);
     for (const PolygonRun& run : ShapePolygon(points, count, box.top, box.bottom))
       DcFillSpan(dc, run.y, run.x0, run.x1, brush);
   }
@@ -203,8 +202,7 @@ bool HostPie(HostDc* dc, int32_t left, int32_t top, int32_t right, int32_t botto
 bool HostFillRect(HostDc* dc, const HostRect* rect, const HostBrush* brush) {
   PaintSource paint;
   if (!DcBrushPaint(dc, brush, &paint)) return false;
-  HostRect box;
-  HostDcClipBox(dc, &box);
+  HostRect box = DcClipBounds(dc);
   int32_t top = std::max(rect->top, box.top), bottom = std::min(rect->bottom, box.bottom);
   for (int32_t y = top; y < bottom; ++y) DcFillSpan(dc, y, rect->left, rect->right, paint);
   return true;

@@ -55,7 +55,7 @@ HostColor DcValueColor(const HostDc* dc, uint32_t value) {
 }
 
 PaintSource DcSolidPaint(uint32_t value) {
-  PaintSource paint{};
+  PaintSource paint;  // the rows are not used by a solid paint
   paint.patterned = false;
   paint.solid = value;
   return paint;
@@ -64,7 +64,8 @@ PaintSource DcSolidPaint(uint32_t value) {
 bool DcBrushPaint(const HostDc* dc, const HostBrush* brush, PaintSource* out) {
   if (!brush || brush->kind == HostBrushNull) return false;
   if (brush->kind == HostBrushSolid) {
-    *out = DcSolidPaint(DcPixelValue(dc, brush->color));
+    out->patterned = false;
+    out->solid = DcPixelValue(dc, brush->color);
     return true;
   }
   out->patterned = true;
@@ -90,7 +91,14 @@ void DcFillSpan(HostDc* dc, int32_t y, int32_t x0, int32_t x1, const PaintSource
         return;
       }
       const uint32_t* pattern = paint.rows[y & 7];
-      for (int32_t sx = a; sx < b; ++sx) WriteMonoBit(row, sx, pattern[(sx - shift) & 7]);
+      // The pattern row as a byte of eight surface pixels starting at a multiple of 8.
+      uint8_t byte = 0;
+      for (int32_t j = 0; j < 8; ++j)
+        if (pattern[(j - shift) & 7] & 1) byte |= static_cast<uint8_t>(0x80 >> j);
+      int32_t sx = a;
+      for (; sx < b && (sx & 7); ++sx) WriteMonoBit(row, sx, pattern[(sx - shift) & 7]);
+      for (; sx + 8 <= b; sx += 8) row[sx >> 3] = byte;
+      for (; sx < b; ++sx) WriteMonoBit(row, sx, pattern[(sx - shift) & 7]);
       return;
     }
     uint32_t* row = HostSurfaceRow32(surface, sy);
@@ -168,8 +176,11 @@ void DcRop(HostDc* dc, int32_t x, int32_t y, int32_t w, int32_t h, const BlitSou
         int32_t fy = from.y + (sy - dy - y), fx = from.x + (left - dx - x);
         if (srcMono) {
           const uint8_t* srow = HostSurfaceRow(from.surface, fy);
-          uint32_t black = destMono ? 0 : ink, white = destMono ? kMonoWhite : paper;
-          for (int32_t i = 0; i < n; ++i) sRow[i] = ReadMonoBit(srow, fx + i) ? white : black;
+          const uint32_t values[2] = {destMono ? 0 : ink, destMono ? kMonoWhite : paper};
+          for (int32_t i = 0; i < n; ++i) {
+            int32_t sx = fx + i;
+            sRow[i] = values[(srow[sx >> 3] >> (7 - (sx & 7))) & 1];
+          }
         } else {
           const uint32_t* srow = HostSurfaceRow32(from.surface, fy) + fx;
           if (destMono) {

@@ -275,3 +275,26 @@ TEST_F(PortSwitchTest, BitmapHeldByAnotherContextIsNotDrawnOn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WinGeometry, ResetMarksPositionsUnknownAndMainRectsComeFromTheFields) {
+  WinGeometry g;
+  WinGeomReset(&g);
+  EXPECT_EQ(g.contentX, WinGeomUnknown);
+  EXPECT_EQ(g.frameHeight, WinGeomUnknown);
+  EXPECT_EQ(g.insetTop, 0);
+  EXPECT_EQ(g.insetRight, 0);
+  WinGeometry& main = MainPortGet()->geometry;
+  const WinGeometry saved = main;
+  main.contentX = 4, main.contentY = 30, main.contentWidth = 100, main.contentHeight = 50;
+  main.frameX = 0, main.frameY = 0, main.frameWidth = 108, main.frameHeight = 84;
+  Rect16 r;
+  MainWinContentRect(&r);
+  EXPECT_TRUE(RectEqual(r, Rect16{30, 4, 80, 104}));
+  MainWinFrameRect(&r);
+  EXPECT_TRUE(RectEqual(r, Rect16{0, 0, 84, 108}));
+  main = saved;
+}
+
+}  // namespace
