@@ -53,7 +53,8 @@ struct FontHeights {
 // The shared spec with one more use, or a new one with use count 1; a null face is the default face. Null
 // when the face does not exist or the system makes no such font.
 FontSpec* FontSpecGet(FontFace* face, int16_t size, uint16_t style, double widthScale);
-// A new spec (use count 0) with its font made and its heights read; null when the font cannot be made.
+// A new spec (use count 0) with its font made, its heights read and its font listed in the cache; null when
+// the font cannot be made. FontSpecGet enters it in its face's array, which owns it from then on.
 FontSpec* FontSpecCreate(const FontKey* key);
 // Makes the spec's font again when the cache has dropped it; it stays without one when that fails.
 void FontSpecRealize(FontSpec* spec);
