@@ -32,8 +32,10 @@ enum EqNodeKind : uint8_t {
 };
 constexpr int EqNodeKindCount = 19;
 
-// Nesting bound: a key that would create a node deeper than EqMaxDepth is rejected. The caret mark and the
-// end marker may go EqMarkDepthSlack deeper, so that they are accepted wherever the caret stands.
+// Nesting bound: a key that would create a node deeper than EqMaxDepth is rejected (depth counts the levels
+// kept free under a factor for its postfix keys and under braces for their first value, which later edits
+// push down). The caret mark and the end marker may go EqMarkDepthSlack deeper, so that they are accepted
+// wherever the caret stands.
 constexpr uint16_t EqMaxDepth = 512;
 constexpr uint16_t EqMarkDepthSlack = 16;
 

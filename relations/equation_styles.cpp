@@ -38,3 +38,9 @@ void EquationStylesApplyFonts(const EqFontSetting fonts[EquationStyleCount]) {
 }
 
 EquationStyleSet* EquationStylesGet() { return &gStyles; }
+
+void EquationStylesSetColor(Color16 color) {
+  Color16& c = gStyles.color;
+  if (c.red == color.red && c.green == color.green && c.blue == color.blue) return;
+  c = color;
+}

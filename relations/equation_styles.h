@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/color16.h"
+
 enum EquationStyleIndex : uint8_t {
   EqStyleNumber,
   EqStyleFunction,
@@ -34,6 +36,7 @@ struct EquationStyle {
 
 struct EquationStyleSet {
   EquationStyle styles[EquationStyleCount];  // in EquationStyleIndex order
+  Color16 color;  // the foreground of all eight; black at first
 };
 
 // The factory font slots, in the preferences' order.
@@ -42,3 +45,4 @@ extern const EqFontSetting EqFactoryFonts[EquationStyleCount];
 void EquationStylesInit();  // the factory fonts; later calls restore them
 void EquationStylesApplyFonts(const EqFontSetting fonts[EquationStyleCount]);  // preferences order
 EquationStyleSet* EquationStylesGet();
+void EquationStylesSetColor(Color16 color);  // nothing happens when it equals the colour set last

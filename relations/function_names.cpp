@@ -1,5 +1,7 @@
 #include "relations/function_names.h"
 
+#include "relations/expr_text.h"
+
 namespace {
 
 KeywordTable* gFunctionNames = nullptr;
@@ -21,13 +23,30 @@ constexpr BuiltinName kBuiltinNames[] = {
     {"lcm", 39, 2, KeywordUnlimited, 0},                {"int", 41, 1, 1, 0},
 };
 
+// The lookups the text output of expression trees asks the table for.
+const char* NameOf(void* data, int32_t id) { return KeywordTableNameOf(static_cast<KeywordTable*>(data), id); }
+
+bool IsProperPrefix(void* data, const char* text) {
+  return KeywordTableIsProperPrefix(static_cast<KeywordTable*>(data), text);
+}
+
+bool LongestPrefix(void* data, const char* text, int32_t* id) {
+  const KeywordEntry* e = nullptr;
+  if (!KeywordTableLongestPrefix(static_cast<KeywordTable*>(data), text, &e)) return false;
+  *id = e->id;
+  return true;
+}
+
 }  // namespace
 
 void FunctionNamesInit() {
-  if (gFunctionNames) return;
-  gFunctionNames = KeywordTableNew();
-  for (const BuiltinName& b : kBuiltinNames)
-    KeywordTableAdd(gFunctionNames, b.name, b.minArgs, b.maxArgs, b.subscript, b.id);
+  if (!gFunctionNames) {
+    gFunctionNames = KeywordTableNew();
+    for (const BuiltinName& b : kBuiltinNames)
+      KeywordTableAdd(gFunctionNames, b.name, b.minArgs, b.maxArgs, b.subscript, b.id);
+  }
+  const ExprFunctionNames names{gFunctionNames, NameOf, IsProperPrefix, LongestPrefix};
+  ExprTextSetFunctionNames(&names);
 }
 
 KeywordTable* FunctionNameTable() { return gFunctionNames; }

@@ -56,7 +56,9 @@ TEST_F(EqFieldTest, DeepNestingIsRefusedCleanlyAtABoundedDepth) {
       EXPECT_EQ(EqBeforeKeys(&f).size() + rest.size(), keys.size());
       EXPECT_LE(TreeDepth(&f), bound);
       EXPECT_GE(TreeDepth(&f), EqMaxDepth / 2) << "refused well before the bound";
-      if (caret) EXPECT_EQ(f.caretMarkIn, 1) << "the caret is shown even at the deepest point";
+      if (caret) {
+        EXPECT_EQ(f.caretMarkIn, 1) << "the caret is shown even at the deepest point";
+      }
       // The field goes on working: edits, key text and clearing.
       EqApply(&f, Bs + Left + Right);
       char* text = EqFieldKeyText(&f);

@@ -148,7 +148,9 @@ TEST(EqKeyText, FontSizeEscapesOutsideTheOfferedSizesAreRefused) {
     EqEscape e = EqKeyTextReadEscape(c.text.c_str());
     EXPECT_EQ(e.length, c.length);
     EXPECT_EQ(e.hasSize != 0, c.hasSize);
-    if (c.hasSize) EXPECT_EQ(e.size, c.size);
+    if (c.hasSize) {
+      EXPECT_EQ(e.size, c.size);
+    }
   }
 }
 

@@ -38,4 +38,15 @@ TEST(EquationStyles, FontSlotsArriveInPreferencesOrderAndLandOnTheirStyles) {
   EXPECT_STREQ(set->styles[EqStyleMystery].face, "Helvetica");
 }
 
+TEST(EquationStyles, TheSharedColourStartsBlackAndFollowsTheLastSet) {
+  const EquationStyleSet* set = EquationStylesGet();
+  EXPECT_EQ(set->color.red, 0);
+  EXPECT_EQ(set->color.blue, 0);
+  EquationStylesSetColor(Color16{0xFFFF, 0, 0x8000});
+  EXPECT_EQ(set->color.red, 0xFFFF);
+  EXPECT_EQ(set->color.blue, 0x8000);
+  EquationStylesSetColor(Color16{0, 0, 0});
+  EXPECT_EQ(set->color.red, 0);
+}
+
 }  // namespace

@@ -4,6 +4,11 @@
 
 #include <string>
 
+#include "eq_tree_text.h"
+#include "platform/str.h"
+#include "relations/eq_field.h"
+#include "relations/expr_node.h"
+#include "relations/expr_text.h"
 #include "relations/function_names.h"
 
 namespace {
@@ -112,6 +117,43 @@ TEST(FunctionNames, TheBuiltInNamesCarryTheirIdsAndArgumentRanges) {
     EXPECT_EQ(e->maxArgs, c.maxArgs);
     EXPECT_EQ(e->subscript, c.subscript);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The text output of expression trees names calls through the table, and its key text types back into
+// the equation field as the same call.
+TEST(FunctionNames, TreeTextsNameCallsThatTheFieldReadsBack) {
+  ExprPoolInit();
+  EqNodePoolsInit();
+  FunctionNamesInit();
+  struct Case {
+    ExprNode* tree;
+    const char* text;
+    const char* structure;
+  };
+  const Case cases[] = {
+      {ExprNewUnary(20, ExprNewVar('x')), "sinx", "rel(fn(sin;x);end)"},
+      {ExprNewBinary(8, ExprNewVar('y'), ExprNewVar('x')), "ArcTan(y,x)", "rel(fn(ArcTan;(y,x));end)"},
+      {ExprNewUnary(21, ExprNewBinary(6, ExprNewVar('x'), ExprNewConst(1))), "cos(x+1)",
+       "rel(fn(cos;(sum(x,+,1)));end)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    char* text = ExprToText(c.tree);
+    EXPECT_STREQ(text, c.text);
+    EquationField f;
+    EqFieldInit(&f, EqFieldModeExpression);
+    EXPECT_EQ(EqFieldApplyKeys(&f, text, true), nullptr);
+    EXPECT_EQ(EqFieldTreeText(&f), c.structure);
+    EqFieldFree(&f);
+    StrFree(text);
+    ExprFree(c.tree);
+  }
+  ExprTextSetFunctionNames(nullptr);
+  FunctionNamesInit();
 }
 
 }  // namespace
