@@ -14,3 +14,8 @@ struct VariableList {
 };
 
 void VarListFree(VariableList* list);
+
+struct CompiledRelation;
+
+// One entry {variable id, item index} per variable item of the program, in item order.
+VariableList* VarListFromProgram(const CompiledRelation* program);
