@@ -11,6 +11,11 @@ using SmallStack = ExprStack<T, 4>;
 
 ExprNode* Canon(ExprNode* node);
 
+// What becomes of an operand reached through a chain: Canon for the whole form, Keep for the top chain only.
+using OperandFn = ExprNode* (*)(ExprNode* node);
+
+ExprNode* Keep(ExprNode* node) { return node; }
+
 // A flattened op node over items[0..count); a single item stands alone. Past the largest child count the
 // items are grouped into flattened nodes of their own: the value is the same and, the grouping being
 // fixed by the count, taking the form again gives the same tree.
@@ -54,7 +59,7 @@ bool IsFlattened(uint16_t op) {
 
 // Terms are collected left to right; the right operand of a subtraction flips the sign. A term whose own
 // canonical form is a sum is walked in turn.
-ExprNode* CanonSum(ExprNode* root) {
+ExprNode* CanonSum(ExprNode* root, OperandFn operand) {
   struct Item {
     ExprNode* node;
     bool negative;
@@ -73,8 +78,8 @@ ExprNode* CanonSum(ExprNode* root) {
       ExprFreeNode(node);
       continue;
     }
-    ExprNode* term = Canon(node);
-    if (IsSum(term)) {
+    ExprNode* term = operand(node);
+    if (operand != Keep && IsSum(term)) {
       pending.Push({term, item.negative});
       continue;
     }
@@ -89,7 +94,7 @@ ExprNode* CanonSum(ExprNode* root) {
 // Factors are collected left to right with their depth of division: odd depths go to the denominator. A
 // factor that came back into the numerator through two divisions is guarded, so that the form stays
 // undefined where the tree divided by it.
-ExprNode* CanonProduct(ExprNode* root) {
+ExprNode* CanonProduct(ExprNode* root, OperandFn operand) {
   struct Item {
     ExprNode* node;
     uint32_t depth;
@@ -108,8 +113,8 @@ ExprNode* CanonProduct(ExprNode* root) {
       ExprFreeNode(node);
       continue;
     }
-    ExprNode* factor = Canon(node);
-    if (IsProduct(factor)) {
+    ExprNode* factor = operand(node);
+    if (operand != Keep && IsProduct(factor)) {
       pending.Push({factor, item.depth});
       continue;
     }
@@ -124,7 +129,7 @@ ExprNode* CanonProduct(ExprNode* root) {
   return ExprNewBinary(OpDivide, top, MakeFlat(OpMultiply, denominator));
 }
 
-ExprNode* CanonFlattened(ExprNode* root) {
+ExprNode* CanonFlattened(ExprNode* root, OperandFn operand) {
   uint16_t op = root->op.id;
   SmallStack<ExprNode*> pending;
   SmallStack<ExprNode*> operands;
@@ -136,21 +141,49 @@ ExprNode* CanonFlattened(ExprNode* root) {
       ExprFreeNode(node);
       continue;
     }
-    ExprNode* operand = Canon(node);
-    if (operand && ExprIsOp(operand, op) && operand->childCount > 0) {
-      pending.Push(operand);
+    ExprNode* result = operand(node);
+    if (operand != Keep && result && ExprIsOp(result, op) && result->childCount > 0) {
+      pending.Push(result);
       continue;
     }
-    operands.Push(operand);
+    operands.Push(result);
   }
   return MakeFlat(op, operands);
 }
 
+// The node's own chain, if it heads one, with its operands passed through operand; null when it heads none.
+ExprNode* CanonChain(ExprNode* node, OperandFn operand) {
+  if (IsSum(node)) return CanonSum(node, operand);
+  if (IsProduct(node)) return CanonProduct(node, operand);
+  if (IsFlattened(node->op.id) && node->childCount > 0) return CanonFlattened(node, operand);
+  return nullptr;
+}
+
+bool IsOperatorNode(const ExprNode* node) {
+  return node && (node->kind == ExprKindOperator || node->kind == ExprKindNary);
+}
+
+// A flattened sum, product or other flattened operator with two or more operands, none of them a node of its
+// own chain: its top is canonical as it stands (rebuilding it would give the same node).
+bool IsFlatAlready(const ExprNode* node) {
+  if (node->kind != ExprKindNary || node->childCount < 2) return false;
+  uint16_t op = node->op.id;
+  if (op != OpAdd && op != OpMultiply && !IsFlattened(op)) return false;
+  for (int32_t i = 0; i < node->childCount; ++i) {
+    const ExprNode* child = node->children[i];
+    bool chain = op == OpAdd ? IsSum(child) : op == OpMultiply ? IsProduct(child) : IsChainNode(child, op);
+    if (chain) return false;
+  }
+  return true;
+}
+
 ExprNode* Canon(ExprNode* node) {
-  if (!node || (node->kind != ExprKindOperator && node->kind != ExprKindNary)) return node;
-  if (IsSum(node)) return CanonSum(node);
-  if (IsProduct(node)) return CanonProduct(node);
-  if (IsFlattened(node->op.id) && node->childCount > 0) return CanonFlattened(node);
+  if (!IsOperatorNode(node)) return node;
+  if (IsFlatAlready(node)) {
+    for (int32_t i = 0; i < node->childCount; ++i) node->children[i] = Canon(node->children[i]);
+    if (IsFlatAlready(node)) return node;
+  }
+  if (ExprNode* chain = CanonChain(node, Canon)) return chain;
   for (int32_t i = 0; i < node->childCount; ++i) node->children[i] = Canon(node->children[i]);
   return node;
 }
@@ -186,6 +219,12 @@ void SortOperands(ExprNode* node) {
 ExprNode* ExprCanonicalize(ExprNode* tree) {
   if (ExprDepthExceeds(tree, ExprRewriteDepthLimit)) return tree;
   return Canon(tree);
+}
+
+ExprNode* ExprCanonicalizeTop(ExprNode* tree) {
+  if (!IsOperatorNode(tree) || IsFlatAlready(tree)) return tree;
+  ExprNode* chain = CanonChain(tree, Keep);
+  return chain ? chain : tree;
 }
 
 void ExprSortNaryOperands(ExprNode* tree) {

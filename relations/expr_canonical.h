@@ -15,6 +15,10 @@ constexpr uint32_t ExprRewriteDepthLimit = 4096;
 // Consumes the tree and returns the canonical tree.
 ExprNode* ExprCanonicalize(ExprNode* tree);
 
+// The canonical form of the tree's top chain only (the sum, product or flattened operator it heads, if any);
+// the operands are left as they are. For rewriting that brings every operand to its form in turn.
+ExprNode* ExprCanonicalizeTop(ExprNode* tree);
+
 // In place: the operands of every flattened multiply are sorted, stably, constants first by ascending value,
 // then variables by ascending id, then every other operand in its previous order.
 void ExprSortNaryOperands(ExprNode* tree);
