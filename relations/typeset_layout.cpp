@@ -624,6 +624,8 @@ LayoutBox LayoutRoot(EqRootNode* n, Ctx* ctx) {
   LayoutBox r = AtSize(n->radicand, ctx, c->secondSize);
   TrackAfter(ctx, &track, SlotSecond);
 
+  // The radical sign is a ten-point polygon: a tick at the left, a stroke from the bottom b up to j, and the
+  // bar from j to e at level f, u above the radicand's top; a radicand shorter than half the size gets room.
   int w = r.width;
   int rh = r.height;
   if (r.ascent < a / 2) {
