@@ -24,35 +24,38 @@ struct Snapshot {
 Snapshot gSnapshot{};
 uint32_t gEpoch = 1;
 
-bool SameFonts(const EquationStyleSet* set, bool precise) {
-  if (!gSnapshot.taken || gSnapshot.precise != precise) return false;
+const char* FaceOf(const EquationStyle* s) { return s && s->face ? s->face : ""; }
+uint16_t BitsOf(const EquationStyle* s) { return s ? s->style : 0; }
+
+bool SameFonts(const TypesetContext* ctx) {
+  if (!gSnapshot.taken || gSnapshot.precise != (ctx->precise != 0)) return false;
   for (int i = 0; i < EquationStyleCount; ++i) {
-    const EquationStyle& s = set->styles[i];
-    if (s.style != gSnapshot.bits[i] || !StrEqual(s.face ? s.face : "", gSnapshot.faces[i])) return false;
+    const EquationStyle* s = ctx->styles[i];
+    if (BitsOf(s) != gSnapshot.bits[i] || !StrEqual(FaceOf(s), gSnapshot.faces[i])) return false;
   }
   return true;
 }
 
-uint32_t EpochFor(const EquationStyleSet* set, bool precise) {
-  if (SameFonts(set, precise)) return gEpoch;
+// The epoch of the context's fonts and measure: a new one whenever they differ from the last pass's.
+uint32_t EpochFor(const TypesetContext* ctx) {
+  if (SameFonts(ctx)) return gEpoch;
   ++gEpoch;
   gSnapshot.taken = true;
-  gSnapshot.precise = precise;
+  gSnapshot.precise = ctx->precise != 0;
   for (int i = 0; i < EquationStyleCount; ++i) {
     StrFree(gSnapshot.faces[i]);
-    gSnapshot.faces[i] = StrDuplicate(set->styles[i].face ? set->styles[i].face : "");
-    gSnapshot.bits[i] = set->styles[i].style;
+    gSnapshot.faces[i] = StrDuplicate(FaceOf(ctx->styles[i]));
+    gSnapshot.bits[i] = BitsOf(ctx->styles[i]);
   }
   return gEpoch;
 }
 
 void Prepare(TypesetContext* ctx, const EqDisplay* display) {
-  const EquationStyleSet* set = EquationStylesGet();
-  TypesetContextPrepare(ctx, set, display->size, gPrecise);
-  ctx->epoch = EpochFor(set, gPrecise);
+  TypesetContextPrepare(ctx, EquationStylesGet(), display->size, gPrecise);
 }
 
 LayoutBox Layout(TypesetContext* ctx, EqRelationNode* root) {
+  ctx->epoch = EpochFor(ctx);
   ctx->caretMeasured = 0;
   ctx->caretPending = 0;
   return TypesetLayoutNode(root ? &root->head : nullptr, ctx);

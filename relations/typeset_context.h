@@ -49,7 +49,7 @@ struct TypesetContext {
   const EquationStyle* styles[EquationStyleCount];  // in EquationStyleIndex order
   Color16 color;
   uint8_t precise;  // measure glyphs from their outlines
-  uint32_t epoch;   // node layouts made under another epoch (other fonts or measure) are stale
+  uint32_t epoch;   // set by each pass: node layouts of another epoch (other fonts or measure) are stale
   double size;      // points, exact
   int16_t size16;   // the size truncated, within TypesetMinSize..TypesetMaxSize
   int16_t derivedFor;

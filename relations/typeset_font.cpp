@@ -19,6 +19,7 @@ struct Pass {
   bool selected;
 };
 Pass gPass{};
+uint32_t gMeasures = 0;
 
 }  // namespace
 
@@ -55,6 +56,7 @@ void TypesetFontSelect(const char* face, uint16_t styleBits, int16_t size, doubl
 }
 
 void TypesetFontMeasure(const char* text, bool exact, TextExtent* out) {
+  ++gMeasures;
   if (exact) {
     TextMeasureExact(text, out);
   } else {
@@ -72,3 +74,5 @@ void TypesetFontHeights(int16_t* ascent, int16_t* descent) {
 }
 
 int16_t TypesetFontCaretIndex(const char* text, int16_t x) { return TextCaretIndex(text, x); }
+
+uint32_t TypesetFontMeasureCount() { return gMeasures; }

@@ -15,6 +15,8 @@ void TypesetFontEnd();
 void TypesetFontSelect(const char* face, uint16_t styleBits, int16_t size, double widthScale);
 void TypesetFontMeasure(const char* text, bool exact, TextExtent* out);
 void TypesetFontDraw(int16_t x, int16_t y, const char* text);  // y is the baseline
+// How many texts have been measured so far (for tests and benchmarks of the incremental layout).
+uint32_t TypesetFontMeasureCount();
 // The selected font's ascent and descent.
 void TypesetFontHeights(int16_t* ascent, int16_t* descent);
 // The number of characters of the text before x, by the text library's caret rule (-1 for a negative x).

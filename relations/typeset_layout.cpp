@@ -281,14 +281,15 @@ LayoutBox LayoutPower(EqPowerNode* n, Ctx* ctx) {
     c->at[SlotSecond] = Point16{base.width, 0};
     box = LayoutBox{I16(base.width + e.width), I16(base.height + e.height), I16(base.ascent + e.height)};
   }
+  LayoutBox caret = kEmpty;
   if (n->caretAfter) {
     int16_t down;
-    LayoutBox caret = TypesetCaretBox(ctx);
+    caret = TypesetCaretBox(ctx);
     box = Beside(box, caret, ctx->spacing.postfixGap, &down, &c->at[SlotCaret]);
     ShiftDown(c->at, 2, down);
   }
   if (track.index >= 0) TrackFinish(ctx, track, c->at[track.index]);
-  if (n->caretAfter) CaretSet(ctx, TypesetCaretBox(ctx), c->at[SlotCaret]);
+  if (n->caretAfter) CaretSet(ctx, caret, c->at[SlotCaret]);
   return Done(&n->head, box);
 }
 
@@ -325,14 +326,16 @@ LayoutBox LayoutAtom(EqAtomNode* n, Ctx* ctx) {
   CaretTrack track;
   LayoutBox box = TypesetLayoutNode(n->child, ctx);
   TrackAfter(ctx, &track, SlotMain);
+  LayoutBox caret = kEmpty;
   if (n->caretAfter) {
     int16_t gap = box.width > 0 ? ctx->spacing.atomCaretGap : int16_t{0};
     int16_t down;
-    box = Beside(box, TypesetCaretBox(ctx), gap, &down, &c->at[SlotCaret]);
+    caret = TypesetCaretBox(ctx);
+    box = Beside(box, caret, gap, &down, &c->at[SlotCaret]);
     c->at[SlotMain] = Point16{0, down};
   }
   TrackFinish(ctx, track, c->at[SlotMain]);
-  if (n->caretAfter) CaretSet(ctx, TypesetCaretBox(ctx), c->at[SlotCaret]);
+  if (n->caretAfter) CaretSet(ctx, caret, c->at[SlotCaret]);
   return Done(&n->head, box);
 }
 
@@ -621,6 +624,8 @@ LayoutBox LayoutRoot(EqRootNode* n, Ctx* ctx) {
   LayoutBox r = AtSize(n->radicand, ctx, c->secondSize);
   TrackAfter(ctx, &track, SlotSecond);
 
+  // The radical sign is a ten-point polygon: a tick at the left, a stroke from the bottom b up to j, and the
+  // bar from j to e at level f, u above the radicand's top; a radicand shorter than half the size gets room.
   int w = r.width;
   int rh = r.height;
   if (r.ascent < a / 2) {
@@ -629,7 +634,7 @@ LayoutBox LayoutRoot(EqRootNode* n, Ctx* ctx) {
   }
   int x = Trunc(1.05 * q.width + 0.05 * w + ctx->spacing.rootExtra);
   int y = q.height + rh - r.height;
-  int u = Trunc(1.05 * rh + ctx->spacing.rootOffset);
+  int u = Trunc(0.05 * rh + ctx->spacing.rootOffset);
   int j = (x + q.width + u) / 2;
   int f = q.height - u;
   int b = Trunc(y + 1.05 * r.height);

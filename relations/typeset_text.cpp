@@ -28,6 +28,24 @@ TallGlyph gTall[kTallGlyphs];
 int gTallCount = 0;
 int gTallNext = 0;  // the entry replaced when the table is full
 
+// Glyph boxes measured lately, so that the operators of a long chain are not measured again whenever the
+// chain is laid out; direct-mapped by code and size.
+struct GlyphMemo {
+  bool valid;
+  uint8_t code;
+  uint8_t precise;
+  int16_t size;
+  double scale;
+  uint32_t epoch;
+  TypesetPiece piece;
+};
+constexpr int kGlyphMemos = 256;
+GlyphMemo gMemo[kGlyphMemos];
+
+GlyphMemo* MemoSlot(uint8_t code, int16_t size) {
+  return &gMemo[(code * 31u + static_cast<uint16_t>(size) * 7u) % kGlyphMemos];
+}
+
 }  // namespace
 
 TypesetPiece TypesetTextBoxAt(const TypesetContext* ctx, EquationStyleIndex style, const char* text,
@@ -64,8 +82,14 @@ TypesetPiece TypesetGlyphBoxAt(const TypesetContext* ctx, uint8_t code, int16_t 
   EquationStyleIndex style;
   uint8_t glyph;
   if (!TypesetGlyphLookup(code, &style, &glyph)) return TypesetPiece{{0, 0, 0}, {0, 0}};
+  GlyphMemo* memo = MemoSlot(code, size);
+  if (memo->valid && memo->code == code && memo->size == size && memo->scale == widthScale &&
+      memo->precise == ctx->precise && memo->epoch == ctx->epoch)
+    return memo->piece;
   const char text[2] = {static_cast<char>(glyph), 0};
-  return TypesetTextBoxAt(ctx, style, text, size, widthScale);
+  TypesetPiece piece = TypesetTextBoxAt(ctx, style, text, size, widthScale);
+  *memo = GlyphMemo{true, code, ctx->precise, size, widthScale, ctx->epoch, piece};
+  return piece;
 }
 
 TypesetPiece TypesetGlyphBox(const TypesetContext* ctx, uint8_t code, bool centred) {
@@ -117,4 +141,5 @@ void TypesetTextForgetForTest() {
   }
   gTallCount = 0;
   gTallNext = 0;
+  for (GlyphMemo& m : gMemo) m.valid = false;
 }

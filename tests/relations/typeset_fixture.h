@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "eq_field_fixture.h"
+#include "platform/bitmap_port.h"
 #include "platform/text_fixture.h"
 #include "relations/eq_layout_hooks.h"
 #include "relations/equation_styles.h"
@@ -51,6 +53,19 @@ struct TypesetField {
   LayoutBox Measure() { return EqFieldMeasure(&field); }
   std::string rest;
 };
+
+// The field drawn at (x, y) on a white one-bit bitmap of the size, as rows of '#' and '.'.
+inline std::vector<std::string> RenderField(EquationField* field, int16_t width, int16_t height, int16_t x = 0,
+                                            int16_t y = 0) {
+  BitmapPort* b = BmpNewMono(width, height);
+  PortSetBitmap(b);
+  FillPort(b, HostWhite);
+  EqFieldDraw(field, x, y);
+  std::vector<std::string> rows = PortRows(b);
+  PortSetNone();
+  BmpFree(b);
+  return rows;
+}
 
 inline std::string BoxText(LayoutBox b) {
   return "{" + std::to_string(b.width) + ", " + std::to_string(b.height) + ", " + std::to_string(b.ascent) + "}";

@@ -35,7 +35,7 @@ TEST_F(TypesetTest, BoxesOfTheStructuresAtThirtySixPoints) {
       {"bars like brackets", "|x|", {56, 37, 18}},
       {"a function name, its gap and its argument", "sinx", {74, 36, 18}},
       {"a subscript hangs from the bottom of the digit 1", "log\\2" + Ret + "x", {90, 64, 18}},
-      {"a square root", "`" + Ret + "x" + Ret, {56, 79, 59}},
+      {"a square root", "`" + Ret + "x" + Ret, {54, 43, 23}},
       {"a piecewise row: columns, the sixteenth, the brace gap", "{x" + Ret + "if" + Ret + "x>0}", {191, 46, 23}},
       {"a/b/c sets c at 32 and a, b at 29", "a/b/c", {29, 102, 67}},
       {"a/b*c sets a, b at 32 and c at 36", "a/b*c", {63, 70, 35}},
