@@ -1198,56 +1198,56 @@ void UnparseRow(EqNode** slot, Un* u, bool keepFinishedValue) {
   Give(slot);
 }
 
-void UnparseFraction(EqNode** slot, Un* u) {
-  if (!Visit(slot)) return;
-  EqFractionNode* f = reinterpret_cast<EqFractionNode*>(*slot);
-  if (f->closed) {
+// The fields of a node typed as two parts, each ended by return: a fraction (numerator, then denominator) or a
+// root (index, then radicand). UnparseTwoParts takes its keys back, the last typed first.
+struct TwoParts {
+  EqNode** first;
+  EqNode** second;
+  uint8_t* opened;
+  uint8_t* firstClosed;
+  uint8_t* closed;
+  uint16_t firstPrompt;   // shown while the first part is typed
+  uint16_t secondPrompt;  // shown while the second part is typed
+};
+
+void UnparseTwoParts(EqNode** slot, Un* u, const TwoParts& p) {
+  if (*p.closed) {
     if (!TakeKey(u)) return;
-    f->closed = 0;
-    EqPromptPush(u->prompts, EqPromptExitNumerator);
-    EqPromptPush(u->prompts, EqPromptExitDenominator);
+    *p.closed = 0;
+    EqPromptPush(u->prompts, p.firstPrompt);
+    EqPromptPush(u->prompts, p.secondPrompt);
   }
-  UnparseSum(&f->denominator, u);
-  if (f->denominator) return;
-  if (f->numeratorClosed) {
+  UnparseSum(p.second, u);
+  if (*p.second) return;
+  if (*p.firstClosed) {
     if (!TakeKey(u)) return;
-    f->numeratorClosed = 0;
+    *p.firstClosed = 0;
     EqPromptPop(u->prompts, 1);
   }
-  UnparseSum(&f->numerator, u);
-  if (f->numerator) return;
-  if (f->opened) {
+  UnparseSum(p.first, u);
+  if (*p.first) return;
+  if (*p.opened) {
     if (!TakeKey(u)) return;
-    f->opened = 0;
+    *p.opened = 0;
     EqPromptPop(u->prompts, 1);
   }
   Give(slot);
 }
 
+void UnparseFraction(EqNode** slot, Un* u) {
+  if (!Visit(slot)) return;
+  EqFractionNode* f = reinterpret_cast<EqFractionNode*>(*slot);
+  UnparseTwoParts(slot, u,
+                  {&f->numerator, &f->denominator, &f->opened, &f->numeratorClosed, &f->closed,
+                   EqPromptExitNumerator, EqPromptExitDenominator});
+}
+
 void UnparseRoot(EqNode** slot, Un* u) {
   if (!Visit(slot)) return;
   EqRootNode* r = reinterpret_cast<EqRootNode*>(*slot);
-  if (r->closed) {
-    if (!TakeKey(u)) return;
-    r->closed = 0;
-    EqPromptPush(u->prompts, EqPromptExitRootIndex);
-    EqPromptPush(u->prompts, EqPromptExitRoot);
-  }
-  UnparseSum(&r->radicand, u);
-  if (r->radicand) return;
-  if (r->indexClosed) {
-    if (!TakeKey(u)) return;
-    r->indexClosed = 0;
-    EqPromptPop(u->prompts, 1);
-  }
-  UnparseSum(&r->index, u);
-  if (r->index) return;
-  if (r->opened) {
-    if (!TakeKey(u)) return;
-    r->opened = 0;
-    EqPromptPop(u->prompts, 1);
-  }
-  Give(slot);
+  UnparseTwoParts(slot, u,
+                  {&r->index, &r->radicand, &r->opened, &r->indexClosed, &r->closed, EqPromptExitRootIndex,
+                   EqPromptExitRoot});
 }
 
 void UnparseTilde(EqNode** slot, Un* u) {

@@ -13,30 +13,21 @@
 #include "graphing/engine_queues.h"
 #include "host/kernel/memory_figures.h"
 #include "platform/bitmap_port.h"
-#include "platform/color16.h"
-#include "platform/draw_context.h"
-#include "platform/draw_style.h"
 #include "platform/port_blit.h"
 #include "relations/interval_set.h"
+#include "tests/platform/drawing_fixture.h"
 
 // Memory figures large enough for every mask a test makes, and the drawing that layer bitmaps need, brought
 // up as start-up does; both are restored after the test.
-class QueueTest : public ::testing::Test {
+class QueueTest : public DrawingTest {
  protected:
   void SetUp() override {
     EngineQueuesInit();
     HostMemAvailableSetFake(uint64_t(1) << 30);
-    ColorStandardInit();
-    DeviceContextsInit();
-    DrawScratchRegionInit();
-    DrawStyleInitStandard();
-    ScratchBitmapInit();
+    DrawingTest::SetUp();
   }
   void TearDown() override {
-    BmpFreeAll();
-    DeviceContextsFree();
-    DrawScratchRegionFree();
-    ScratchBitmapFree();
+    DrawingTest::TearDown();
     HostMemAvailableUseReal();
   }
 };

@@ -198,23 +198,16 @@ TEST_F(StyleTest, StylesSelectTheirFontsThroughTheFontModule) {
   DrawStyleSetFontHooks(nullptr);
 }
 
-class PalettedStyleTest : public testing::Test {
+class PalettedStyleTest : public DrawingTest {
  protected:
   void SetUp() override {
     const HostScreenConfig paletted{640, 480, 8, 169, 127};
     HostScreenConfigure(&paletted);
     MainPortResetForTest();
-    ColorStandardInit();
-    DeviceContextsInit();
-    DrawScratchRegionInit();
-    DrawStyleInitStandard();
-    ScratchBitmapInit();
+    DrawingTest::SetUp();
   }
   void TearDown() override {
-    BmpFreeAll();
-    DeviceContextsFree();
-    DrawScratchRegionFree();
-    ScratchBitmapFree();
+    DrawingTest::TearDown();
     MainPortResetForTest();
     const HostScreenConfig normal{1024, 768, 24, 271, 203};
     HostScreenConfigure(&normal);

@@ -16,6 +16,7 @@
 #include "platform/draw_style.h"
 #include "platform/main_port.h"
 
+// A fixture that needs more set-up around the drawing derives from DrawingTest and calls its SetUp and TearDown.
 class DrawingTest : public testing::Test {
  protected:
   void SetUp() override {

@@ -10,6 +10,7 @@
 #include "relations/operator_table.h"
 #include "relations/variable_list.h"
 #include "tests/relations/expr_test_trees.h"
+#include "tests/relations/node_pool_fixture.h"
 
 namespace {
 
@@ -74,17 +75,7 @@ int CountOp(const Decoded& d, uint16_t op) {
 }
 
 // Every test gives back every node it takes.
-class CompilerTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ExprPoolInit();
-    before_ = ExprNodesInUse();
-  }
-  void TearDown() override { EXPECT_EQ(ExprNodesInUse(), before_); }
-
- private:
-  uint32_t before_ = 0;
-};
+class CompilerTest : public NodePoolTest {};
 
 struct ProgramHolder {
   CompiledRelation* p;

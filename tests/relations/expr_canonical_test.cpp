@@ -7,22 +7,13 @@
 #include "relations/expr_node.h"
 #include "tests/relations/expr_test_print.h"
 #include "tests/relations/expr_test_trees.h"
+#include "tests/relations/node_pool_fixture.h"
 
 namespace {
 
 using namespace expr_test;
 
-class ExprCanonicalTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ExprPoolInit();
-    before_ = ExprNodesInUse();
-  }
-  void TearDown() override { EXPECT_EQ(ExprNodesInUse(), before_); }
-
- private:
-  uint32_t before_ = 0;
-};
+class ExprCanonicalTest : public NodePoolTest {};
 
 ExprNode* Guard(ExprNode* x) { return ExprNewNonZeroGuard(x); }
 ExprNode* Sin(ExprNode* x) { return Op(OpSin, {x}); }

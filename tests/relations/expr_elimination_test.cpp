@@ -9,22 +9,13 @@
 #include "relations/expr_node.h"
 #include "tests/relations/expr_test_print.h"
 #include "tests/relations/expr_test_trees.h"
+#include "tests/relations/node_pool_fixture.h"
 
 namespace {
 
 using namespace expr_test;
 
-class ExprEliminationTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ExprPoolInit();
-    before_ = ExprNodesInUse();
-  }
-  void TearDown() override { EXPECT_EQ(ExprNodesInUse(), before_); }
-
- private:
-  uint32_t before_ = 0;
-};
+class ExprEliminationTest : public NodePoolTest {};
 
 ExprNode* Eq(ExprNode* a, ExprNode* b) { return Op(OpEqual, {a, b}); }
 ExprNode* Less(ExprNode* a, ExprNode* b) { return Op(OpLess, {a, b}); }

@@ -10,6 +10,7 @@
 #include "relations/interval_set.h"
 #include "tests/relations/expr_test_print.h"
 #include "tests/relations/expr_test_trees.h"
+#include "tests/relations/node_pool_fixture.h"
 
 namespace {
 
@@ -17,17 +18,7 @@ using namespace expr_test;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-class ExprEvalConstTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ExprPoolInit();
-    before_ = ExprNodesInUse();
-  }
-  void TearDown() override { EXPECT_EQ(ExprNodesInUse(), before_); }
-
- private:
-  uint32_t before_ = 0;
-};
+class ExprEvalConstTest : public NodePoolTest {};
 
 ExprNode* Bin(uint16_t op, ExprNode* a, ExprNode* b) { return Op(op, {a, b}); }
 ExprNode* Sqrt(ExprNode* a) { return Bin(OpRoot, C(2), a); }

@@ -12,23 +12,14 @@
 #include "platform/str.h"
 #include "relations/expr_text.h"
 #include "tests/relations/expr_test_trees.h"
+#include "tests/relations/node_pool_fixture.h"
 
 namespace {
 
 using namespace expr_test;
 
 // Every test must give back every node it takes.
-class ExprNodeTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ExprPoolInit();
-    before_ = ExprNodesInUse();
-  }
-  void TearDown() override { EXPECT_EQ(ExprNodesInUse(), before_); }
-
- private:
-  uint32_t before_ = 0;
-};
+class ExprNodeTest : public NodePoolTest {};
 
 using MakeTree = ExprNode* (*)();
 

@@ -14,6 +14,7 @@
 #include "relations/variable_list.h"
 #include "tests/relations/eval_runner.h"
 #include "tests/relations/interval_testing.h"
+#include "tests/relations/node_pool_fixture.h"
 #include "tests/relations/relation_table.h"
 
 namespace {
@@ -27,17 +28,7 @@ using eval_test::Runner;
 constexpr uint8_t U = IntervalUncertain;
 constexpr double Inf = HUGE_VAL;
 
-class InterpreterTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ExprPoolInit();
-    nodes_ = ExprNodesInUse();
-  }
-  void TearDown() override { EXPECT_EQ(ExprNodesInUse(), nodes_); }
-
- private:
-  uint32_t nodes_ = 0;
-};
+class InterpreterTest : public NodePoolTest {};
 
 // ---- Verdicts known by hand ----------------------------------------------------------------------------------
 

@@ -8,22 +8,18 @@
 #include "relations/interval_set.h"
 #include "tests/relations/expr_test_print.h"
 #include "tests/relations/expr_test_trees.h"
+#include "tests/relations/node_pool_fixture.h"
 
 namespace {
 
 using namespace expr_test;
 
-class SimplifierTest : public ::testing::Test {
+class SimplifierTest : public NodePoolTest {
  protected:
   void SetUp() override {
-    ExprPoolInit();
-    before_ = ExprNodesInUse();
+    NodePoolTest::SetUp();
     SimplifierClearChanged();
   }
-  void TearDown() override { EXPECT_EQ(ExprNodesInUse(), before_); }
-
- private:
-  uint32_t before_ = 0;
 };
 
 constexpr SimplifyOptions kAll{1, 1, 1, 0};

@@ -8,6 +8,7 @@
 #include "relations/op_flag_table.h"
 #include "relations/relation_slots.h"
 #include "tests/relations/expr_test_trees.h"
+#include "tests/relations/node_pool_fixture.h"
 #include "tests/relations/relation_table.h"
 
 namespace {
@@ -20,17 +21,7 @@ using relation_table::Lt;
 constexpr int16_t X = 'x';
 constexpr int16_t Y = 'y';
 
-class VerifyingTablesTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ExprPoolInit();
-    nodes_ = ExprNodesInUse();
-  }
-  void TearDown() override { EXPECT_EQ(ExprNodesInUse(), nodes_); }
-
- private:
-  uint32_t nodes_ = 0;
-};
+class VerifyingTablesTest : public NodePoolTest {};
 
 using MakeTree = ExprNode* (*)();
 
