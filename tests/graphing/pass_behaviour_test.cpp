@@ -3,6 +3,8 @@
 #include <functional>
 
 #include "graphing/verify_program.h"
+#include "graphing/work_area.h"
+#include "platform/draw_primitives.h"
 #include "tests/graphing/pass_testing.h"
 
 namespace {
@@ -195,3 +197,78 @@ TEST_F(PassBehaviour, MemoryShortnessStallsTheWorkWithoutLosingIt) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr Color16 kInk{0, 0, 0};
+constexpr Color16 kPaper{0xFFFF, 0xFFFF, 0xFFFF};
+
+// DrawPending of the task into a fresh one-bit bitmap, in black on white; the pixels drawn.
+std::vector<bool> PendingPixels(GraphTask* task, int16_t width, int16_t height, BitmapPort** keep = nullptr) {
+  BitmapPort* b = BmpNewMono(width, height);
+  PortSetBitmap(b);
+  PortUseStyle(StyleScratchA);
+  PortSetPattern(1);
+  PortSetForeColor(kPaper);
+  DrawRectFill(Rect16{0, 0, height, width});
+  PortSetForeColor(kInk);
+  task->ops.drawPending(task);
+  std::vector<bool> bits;
+  for (int16_t y = 0; y < height; ++y)
+    for (int16_t x = 0; x < width; ++x) bits.push_back(BmpTestPixel(b, x, y));
+  if (keep)
+    *keep = b;
+  else
+    BmpFree(b);
+  return bits;
+}
+
+std::vector<bool> PortBits(BitmapPort* b, int16_t width, int16_t height) {
+  std::vector<bool> bits;
+  for (int16_t y = 0; y < height; ++y)
+    for (int16_t x = 0; x < width; ++x) bits.push_back(BmpTestPixel(b, x, y));
+  return bits;
+}
+
+int gProgressReports = 0;
+void CountProgress(void*, int32_t) { ++gProgressReports; }
+
+}  // namespace
+
+// The work areas start as DrawPending draws them; the marks of every decided area keep them equal to what
+// is still pending, slice after slice, and pending pixels are always drawn in the layer.
+TEST_F(PassBehaviour, WorkAreasFollowThePendingAreasThatDrawPendingDraws) {
+  PassSetProgressHook(CountProgress, nullptr);
+  for (const RelationCase& c : Relations()) {
+    if (c.dims) continue;
+    SCOPED_TRACE(c.name);
+    View view = SmallView();
+    TestTask t(c, view);
+    GraphTask* task = t.Task();
+    for (int slice = 0; slice < 60 && !t.Ended(); ++slice) {
+      for (int i = 0; i < 37 && !t.Ended(); ++i) t.Slice(true);
+      if (t.Ended()) break;
+      std::vector<bool> pending = PendingPixels(task, view.width, view.height);
+      std::vector<bool> layer = t.Bits();
+      for (size_t p = 0; p < pending.size(); ++p) ASSERT_TRUE(layer[p] || !pending[p]) << "pixel " << p;
+      if (!task->workAreasShown) {
+        PendingPixels(task, view.width, view.height, &task->workBitmap);
+        task->workAreasShown = 1;
+        continue;
+      }
+      WorkAreaFlush(task);
+      if (task->kind == PassKindRefineImplicit || task->kind == PassKindRefineExplicit) {
+        ASSERT_EQ(PortBits(task->workBitmap, view.width, view.height), pending) << "slice " << slice;
+      } else {
+        std::vector<bool> work = PortBits(task->workBitmap, view.width, view.height);
+        for (size_t p = 0; p < pending.size(); ++p) ASSERT_TRUE(work[p] || !pending[p]) << "pixel " << p;
+      }
+    }
+    WorkAreaFlush(task);
+    task->workAreasShown = 0;
+    BmpFree(task->workBitmap);
+    task->workBitmap = nullptr;
+  }
+  EXPECT_GT(gProgressReports, 0);
+  PassSetProgressHook(nullptr, nullptr);
+}
