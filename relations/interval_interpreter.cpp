@@ -16,6 +16,18 @@ namespace {
 
 constexpr uint8_t Uncertain = IntervalUncertain;
 
+// Appends a piece; in place while the register has room, through the set (which grows it) otherwise.
+inline void Push(IntervalSet* out, double lo, double hi, uint8_t flags) {
+  if (out->count < out->capacity) {
+    IntervalPiece& p = out->pieces[out->count++];
+    p.lo = lo;
+    p.hi = hi;
+    p.flags = flags;
+    return;
+  }
+  IntervalSetPush(out, lo, hi, flags);
+}
+
 // Operand lists of the k-th-largest rule: shared, grown as needed, never freed.
 const IntervalSet** gKthValues = nullptr;
 uint32_t gKthCapacity = 0;
@@ -30,7 +42,7 @@ void RunEqual(const IntervalSet* a, const IntervalSet* b, IntervalSet* out) {
       if (p.lo > q.hi || q.lo > p.hi) continue;
       // Two equal points are equal at every point of the cell; anything wider only possibly.
       bool points = p.lo == p.hi && q.lo == q.hi;
-      IntervalSetPush(out, std::max(p.lo, q.lo), std::min(p.hi, q.hi),
+      Push(out, std::max(p.lo, q.lo), std::min(p.hi, q.hi),
                       points ? static_cast<uint8_t>(p.flags | q.flags) : Uncertain);
     }
   }
@@ -42,7 +54,7 @@ void RunLess(const IntervalSet* a, const IntervalSet* b, IntervalSet* out) {
     for (int32_t j = b->count - 1; j >= 0; --j) {
       const IntervalPiece q = b->pieces[j];
       if (p.lo >= q.hi) continue;
-      IntervalSetPush(out, std::max(p.lo, q.lo), q.hi, p.hi < q.lo ? static_cast<uint8_t>(p.flags | q.flags) : Uncertain);
+      Push(out, std::max(p.lo, q.lo), q.hi, p.hi < q.lo ? static_cast<uint8_t>(p.flags | q.flags) : Uncertain);
     }
   }
 }
@@ -53,7 +65,7 @@ void RunLessEqual(const IntervalSet* a, const IntervalSet* b, IntervalSet* out) 
     for (int32_t j = b->count - 1; j >= 0; --j) {
       const IntervalPiece q = b->pieces[j];
       if (p.lo > q.hi) continue;
-      IntervalSetPush(out, std::max(p.lo, q.lo), q.hi, p.hi <= q.lo ? static_cast<uint8_t>(p.flags | q.flags) : Uncertain);
+      Push(out, std::max(p.lo, q.lo), q.hi, p.hi <= q.lo ? static_cast<uint8_t>(p.flags | q.flags) : Uncertain);
     }
   }
 }
@@ -63,7 +75,7 @@ void RunLessEqual(const IntervalSet* a, const IntervalSet* b, IntervalSet* out) 
 void PushAllReversed(const IntervalSet* set, IntervalSet* out) {
   for (int32_t i = set->count - 1; i >= 0; --i) {
     const IntervalPiece p = set->pieces[i];
-    IntervalSetPush(out, p.lo, p.hi, p.flags);
+    Push(out, p.lo, p.hi, p.flags);
   }
 }
 
@@ -89,25 +101,25 @@ void RunValueIf(const IntervalSet* condition, const IntervalSet* value, Interval
   bool certain = HasCertainPiece(condition);
   for (int32_t i = value->count - 1; i >= 0; --i) {
     const IntervalPiece p = value->pieces[i];
-    IntervalSetPush(out, p.lo, p.hi, certain ? p.flags : Uncertain);
+    Push(out, p.lo, p.hi, certain ? p.flags : Uncertain);
   }
 }
 
 // Certain only when every piece of both is: both relations hold on the whole cell.
 void RunAnd(const IntervalSet* a, const IntervalSet* b, IntervalSet* out) {
   if (a->count == 0 || b->count == 0) return;
-  IntervalSetPush(out, 0, 0, static_cast<uint8_t>(FlagsOf(a) | FlagsOf(b)));
+  Push(out, 0, 0, static_cast<uint8_t>(FlagsOf(a) | FlagsOf(b)));
 }
 
 // No piece: the relation fails on the whole cell, so its negation holds there. All pieces certain: the relation
 // holds on the whole cell, so its negation fails there. Otherwise undecided.
 void RunNot(const IntervalSet* a, IntervalSet* out) {
   if (a->count == 0) {
-    IntervalSetPush(out, 0, 0, 0);
+    Push(out, 0, 0, 0);
     return;
   }
   uint8_t flags = FlagsOf(a);
-  if (flags & Uncertain) IntervalSetPush(out, 0, 0, flags);
+  if (flags & Uncertain) Push(out, 0, 0, flags);
 }
 
 // ---- Arithmetic through the rule tables ---------------------------------------------------------------------
@@ -170,7 +182,7 @@ uint32_t RunHook(EvalContext* ctx, const uint16_t* code, uint32_t pc, uint16_t o
   if (hooks && hooks->callback) {
     hooks->callback(ctx, hooks->user, op, static_cast<int16_t>(count), words);
   } else {
-    IntervalSetClear(&ctx->registers->sets[words[info.extraOperand + count]]);
+    ctx->registers->sets[words[info.extraOperand + count]].count = 0;
   }
   return pc + 1 + counted + info.extraOperand + count + 1;
 }
@@ -203,7 +215,7 @@ int32_t EvalContextRun(EvalContext* ctx) {
       case 2: {
         const uint16_t* words = code + pc + 1 + info.extraOperand;
         IntervalSet* out = &registers[words[2]];
-        IntervalSetClear(out);
+        out->count = 0;
         RunBinary(op, &registers[words[0]], &registers[words[1]], out);
         pc += 4 + info.extraOperand;
         break;
@@ -211,7 +223,7 @@ int32_t EvalContextRun(EvalContext* ctx) {
       case 1: {
         const uint16_t* words = code + pc + 1 + info.extraOperand;
         IntervalSet* out = &registers[words[1]];
-        IntervalSetClear(out);
+        out->count = 0;
         RunUnary(op, &registers[words[0]], out);
         pc += 3 + info.extraOperand;
         break;
@@ -220,7 +232,7 @@ int32_t EvalContextRun(EvalContext* ctx) {
         uint16_t count = code[pc + 1];
         const uint16_t* operands = code + pc + 2 + info.extraOperand;
         IntervalSet* out = &registers[operands[count]];
-        IntervalSetClear(out);
+        out->count = 0;
         RunKthLargest(registers, operands, count, out);
         pc += 3 + info.extraOperand + count;
         break;

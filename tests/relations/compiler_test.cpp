@@ -247,7 +247,9 @@ TEST_F(CompilerTest, VariadicCallsBecomeChainsOfTwoOperandInstructions) {
     ASSERT_TRUE(d.wellFormed);
     EXPECT_EQ(CountOp(d, c.op), c.arguments - 1);
     for (const Instruction& in : d.instructions)
-      if (in.op == c.op) EXPECT_EQ(in.operands.size(), 2u);
+      if (in.op == c.op) {
+        EXPECT_EQ(in.operands.size(), 2u);
+      }
   }
 }
 
@@ -406,7 +408,9 @@ TEST_F(CompilerTest, ItemsAndCodeBeyondTheirSixteenBitFieldsAreRefusedNotWrapped
     SCOPED_TRACE(c.name);
     ProgramHolder h{CompileRelation(c.tree())};
     EXPECT_EQ(h.p != nullptr, c.compiles);
-    if (h.p) EXPECT_TRUE(Decode(h.p).wellFormed);
+    if (h.p) {
+      EXPECT_TRUE(Decode(h.p).wellFormed);
+    }
   }
 }
 

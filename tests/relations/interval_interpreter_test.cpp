@@ -386,7 +386,9 @@ TEST_F(InterpreterTest, StagedCodeGivesThePlainCodesVerdictOnEveryCellOfAGrid) {
           int32_t expected = plain.Run(cell);
           ASSERT_EQ(staged.Run(cell, col, row), expected) << "column " << col << " row " << row << " order " << order;
           // The same cell again with unchanged keys skips every cached stage.
-          if (order == 2 && b == 0) ASSERT_EQ(staged.Run(cell, col, row), expected);
+          if (order == 2 && b == 0) {
+            ASSERT_EQ(staged.Run(cell, col, row), expected);
+          }
         }
       }
     }

@@ -269,7 +269,9 @@ TEST(VerdictSoundness, OutsideCellsHoldNoSolutionAndInsideCellsHoldEverySampledP
     }
     // Every relation of the table has cells proven outside; every inequality has cells proven inside.
     EXPECT_GT(outside, 0);
-    if (e.kind == Kind::Inequality) EXPECT_GT(inside, 0);
+    if (e.kind == Kind::Inequality) {
+      EXPECT_GT(inside, 0);
+    }
     ExprFree(tree);
   }
 }
