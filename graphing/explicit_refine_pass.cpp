@@ -1,6 +1,7 @@
 #include "graphing/explicit_refine_pass.h"
 
 #include "graphing/graph_task.h"
+#include "graphing/hook_words.h"
 #include "graphing/layer_canvas.h"
 #include "graphing/line_queue.h"
 #include "graphing/pass_drawing.h"
@@ -95,13 +96,13 @@ bool SetOp(uint16_t opcode, const IntervalSet* l, const IntervalSet* r, Interval
 
 }  // namespace
 
-void ExplicitPassOpHook(EvalContext* ctx, void* user, uint16_t opcode, int16_t, const uint16_t* words) {
+void ExplicitPassOpHook(EvalContext* ctx, void* user, uint16_t opcode, int16_t operandCount, const uint16_t* words) {
   auto* task = static_cast<GraphTask*>(user);
   const ColumnWork* w = &task->columnWork;
-  IntervalSet* out = EvalContextRegister(ctx, words[2]);
+  IntervalSet* out = EvalContextRegister(ctx, HookResultItem(opcode, operandCount, words));
   bool known = opcode == kOpEqual || opcode == kOpLess || opcode == kOpLessEqual || opcode == kOpOr ||
                opcode == kOpAnd;
-  if (!known) {
+  if (!known || operandCount != 2) {
     IntervalSetClear(out);
     return;
   }

@@ -4,6 +4,7 @@
 
 #include "graphing/explicit_refine_pass.h"
 #include "graphing/graph_task.h"
+#include "graphing/hook_words.h"
 #include "graphing/layer_canvas.h"
 #include "graphing/line_queue.h"
 #include "graphing/pass_drawing.h"
@@ -92,14 +93,15 @@ void Compare(const ColumnWork* w, const Operands& o) {
 
 // The main run: relations in slots as the refining pass evaluates them; an equation slot notes whether its
 // value is one certain piece (the function is continuous and defined over the whole sub-interval).
-void VerifyHook(EvalContext* ctx, void* user, uint16_t opcode, int16_t, const uint16_t* words) {
+void VerifyHook(EvalContext* ctx, void* user, uint16_t opcode, int16_t operandCount, const uint16_t* words) {
   auto* task = static_cast<GraphTask*>(user);
   ColumnWork* w = &task->columnWork;
   bool slot = opcode == kOpSlot;
   RelationSlot* entry = slot && words[0] < w->slots->count ? &w->slots->entries[words[0]] : nullptr;
   const uint16_t* operands = slot ? words + 1 : words;
-  if (opcode != kOpOr && opcode != kOpAnd && !(entry && IsRelation(entry->relation))) {
-    IntervalSetClear(EvalContextRegister(ctx, operands[2]));
+  bool binary = operandCount == 2;
+  if (!binary || (opcode != kOpOr && opcode != kOpAnd && !(entry && IsRelation(entry->relation)))) {
+    IntervalSetClear(EvalContextRegister(ctx, HookResultItem(opcode, operandCount, words)));
     return;
   }
   Operands o = ReadOperands(ctx, w, operands, false);
@@ -119,14 +121,15 @@ void VerifyHook(EvalContext* ctx, void* user, uint16_t opcode, int16_t, const ui
 }
 
 // The edge runs: each slot's value at the lower edge is saved and combined with its value at the upper edge.
-void EdgeHook(EvalContext* ctx, void* user, uint16_t opcode, int16_t, const uint16_t* words) {
+void EdgeHook(EvalContext* ctx, void* user, uint16_t opcode, int16_t operandCount, const uint16_t* words) {
   auto* task = static_cast<GraphTask*>(user);
   ColumnWork* w = &task->columnWork;
   bool slot = opcode == kOpSlot;
   RelationSlot* entry = slot && words[0] < w->slots->count ? &w->slots->entries[words[0]] : nullptr;
   const uint16_t* operands = slot ? words + 1 : words;
-  if (opcode != kOpOr && opcode != kOpAnd && !(entry && IsRelation(entry->relation))) {
-    IntervalSetClear(EvalContextRegister(ctx, operands[2]));
+  bool binary = operandCount == 2;
+  if (!binary || (opcode != kOpOr && opcode != kOpAnd && !(entry && IsRelation(entry->relation)))) {
+    IntervalSetClear(EvalContextRegister(ctx, HookResultItem(opcode, operandCount, words)));
     return;
   }
   Operands o = ReadOperands(ctx, w, operands, true);
@@ -336,11 +339,16 @@ void VerifyExplicitWork(GraphTask* task) {
       BeginColumn(task);
     }
     if (!w->ownContext) {
-      w->piece = w->pieces;  // no program of its own: nothing can be verified or erased here
+      // No program of its own: nothing can be verified or erased, and the column stays drawn.
+      SpanNodeFree(task->lineQueue, w->current);
+      SpanNodeFree(task->lineQueue, w->parent);
+      w->current = nullptr;
+      w->parent = nullptr;
+      --task->remaining;
     } else {
       SubIntervalStep(task);
+      if (w->piece >= w->pieces) FinishColumn(task);
     }
-    if (w->piece >= w->pieces) FinishColumn(task);
     if (DeadlineExpired(task->sliceDeadline)) return;
   }
 }

@@ -2,6 +2,7 @@
 
 #include "graphing/cell_queue.h"
 #include "graphing/graph_task.h"
+#include "graphing/hook_words.h"
 #include "platform/memory.h"
 #include "relations/compiler.h"
 #include "relations/eval_cache.h"
@@ -89,11 +90,11 @@ void BranchState(OpFlagEntry* entry, bool single) {
   }
 }
 
-void SignHook(EvalContext* ctx, void* user, uint16_t opcode, int16_t, const uint16_t* words) {
+void SignHook(EvalContext* ctx, void* user, uint16_t opcode, int16_t operandCount, const uint16_t* words) {
   auto* v = static_cast<VerifyProgram*>(user);
-  IntervalSet* out = EvalContextRegister(ctx, words[2]);
+  IntervalSet* out = EvalContextRegister(ctx, HookResultItem(opcode, operandCount, words));
   OpFlagEntry* entry = EntryOf(v, words[0]);
-  if (opcode != kOpSign && opcode != kOpBranch) {
+  if ((opcode != kOpSign && opcode != kOpBranch) || operandCount != 1) {
     IntervalSetClear(out);
     return;
   }
@@ -109,10 +110,10 @@ void SignHook(EvalContext* ctx, void* user, uint16_t opcode, int16_t, const uint
   if (entry) SignOfDifference(entry, scratch, out);
 }
 
-void CoverHook(EvalContext* ctx, void* user, uint16_t opcode, int16_t, const uint16_t* words) {
+void CoverHook(EvalContext* ctx, void* user, uint16_t opcode, int16_t operandCount, const uint16_t* words) {
   auto* v = static_cast<VerifyProgram*>(user);
-  IntervalSet* out = EvalContextRegister(ctx, words[2]);
-  if (opcode != kOpSign && opcode != kOpBranch) {
+  IntervalSet* out = EvalContextRegister(ctx, HookResultItem(opcode, operandCount, words));
+  if ((opcode != kOpSign && opcode != kOpBranch) || operandCount != 1) {
     IntervalSetClear(out);
     return;
   }
