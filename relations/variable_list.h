@@ -20,3 +20,8 @@ int32_t VarListIndexOf(const VariableList* list, int16_t id);
 // Counted-set use: one more occurrence of the id (a new entry starts at 1). False, with nothing changed, when
 // the list is full (65535 entries) or the count would pass 32767.
 bool VarListTally(VariableList* list, int16_t id);
+
+struct CompiledRelation;
+
+// One entry {variable id, item index} per variable item of the program, in item order.
+VariableList* VarListFromProgram(const CompiledRelation* program);

@@ -1,0 +1,19 @@
+// The interval interpreter: runs a compiled relation in its evaluation context over the cell whose intervals
+// the caller has bound, and answers the verdict. A certain piece of a truth set means the relation holds at
+// every point of the cell (for some value of a many-valued operand); `not` relies on that meaning. Registers
+// keep their storage from run to run, so once they have grown a run allocates nothing.
+#pragma once
+#include <cstdint>
+
+struct EvalContext;
+
+enum EvalVerdict : int32_t {
+  EvalVerdictOutside = 0,    // the relation is false on the whole cell
+  EvalVerdictUndecided = 1,  // every piece of the truth set is uncertain
+  EvalVerdictInside = 2,     // the relation holds on the cell
+};
+
+// The verdict, or opcode - 30 for an opcode the interpreter does not know (never made by the compiler).
+// The caller binds the variables and sets the cache keys first. A null cache in the context runs every stage;
+// null hooks flag 42, 43 and 44 without a callback, which leaves their results empty.
+int32_t EvalContextRun(EvalContext* ctx);
