@@ -1,10 +1,10 @@
 #include "relations/expr_node.h"
 
 #include <cstring>
-#include <numbers>
 
 #include "platform/block_pool.h"
 #include "platform/memory.h"
+#include "relations/eval_context.h"
 #include "relations/expr_stack.h"
 
 namespace {
@@ -336,8 +336,9 @@ ExprNode* ExprSubstVar(ExprNode* tree, int16_t id, const ExprNode* replacement) 
 
 // The nearest doubles to pi and e: the values the evaluator's constant table holds.
 ExprNode* ExprSubstPiE(ExprNode* tree) {
-  ExprNode* pi = ExprNewConst(std::numbers::pi);
-  ExprNode* e = ExprNewConst(std::numbers::e);
+  // Neither constant is a double: each becomes the one-ulp interval that holds it.
+  ExprNode* pi = ExprNewInterval(MathPiLo, MathPiHi);
+  ExprNode* e = ExprNewInterval(MathELo, MathEHi);
   tree = ExprSubstVar(tree, ExprVarPi, pi);
   tree = ExprSubstVar(tree, ExprVarE, e);
   ExprFree(pi);

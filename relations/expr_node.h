@@ -91,5 +91,5 @@ bool ExprDepthExceeds(const ExprNode* node, uint32_t limit);
 // Every variable node with that id is freed and replaced by a fresh copy of replacement (not consumed).
 // The root may change: use the result.
 ExprNode* ExprSubstVar(ExprNode* tree, int16_t id, const ExprNode* replacement);
-// pi (240) and then e (101) become the numeric constants of the evaluator.
+// pi (240) and then e (101) become their enclosures: interval(MathPiLo, MathPiHi) and interval(MathELo, MathEHi).
 ExprNode* ExprSubstPiE(ExprNode* tree);

@@ -216,12 +216,16 @@ TEST_F(ExprNodeTest, SubstitutingAVariableAwayAndBackGivesTheTreeAgain) {
   }
 }
 
-TEST_F(ExprNodeTest, SubstPiEPutsTheEvaluatorsConstantsInPlaceOfPiAndE) {
+TEST_F(ExprNodeTest, SubstPiEPutsTheEnclosuresOfPiAndEInPlaceOfTheirVariables) {
   TreeHolder tree{ExprSubstPiE(Mul(V(ExprVarPi), Pow(V(ExprVarE), V('x'))))};
-  TreeHolder expected{Mul(C(0x1.921fb54442d18p+1), Pow(C(0x1.5bf0a8b145769p+1), V('x')))};
+  TreeHolder expected{Mul(ExprNewInterval(0x1.921fb54442d18p+1, 0x1.921fb54442d19p+1),
+                          Pow(ExprNewInterval(0x1.5bf0a8b145769p+1, 0x1.5bf0a8b14576ap+1), V('x')))};
   EXPECT_TRUE(ExprEqual(tree.tree, expected.tree));
+  // The enclosures hold the true values, which no double equals.
   TreeHolder alone{ExprSubstPiE(V(ExprVarE))};
-  EXPECT_TRUE(ExprIsConstValue(alone.tree, std::numbers::e));
+  ASSERT_TRUE(ExprIsOp(alone.tree, OpInterval));
+  EXPECT_LT(alone.tree->children[0]->value, alone.tree->children[1]->value);
+  EXPECT_EQ(alone.tree->children[0]->value, std::numbers::e);
 }
 
 TEST_F(ExprNodeTest, DetachChildMovesLaterChildrenDownAndShrinksTheArray) {
