@@ -72,6 +72,14 @@ void EncodePixel(uint8_t* row, int32_t x, uint16_t bits, uint32_t value) {
   }
 }
 
+// A one-bit surface row as a one-bit DIB row with the table {black, white}: the same bits; those past the
+// width read as zero.
+void CopyMonoRow(const uint8_t* src, uint8_t* dst, int32_t width) {
+  const int32_t full = width >> 3;
+  std::memcpy(dst, src, static_cast<size_t>(full));
+  if (width & 7) dst[full] = static_cast<uint8_t>(src[full] & (0xFF00 >> (width & 7)));
+}
+
 }  // namespace
 
 uint32_t HostDibColorCount(const HostDibHeader* header) {
@@ -113,7 +121,13 @@ int32_t HostSetDIBits(const HostDc* dc, HostBitmap* bitmap, uint32_t start, uint
     const uint8_t* row = static_cast<const uint8_t*>(bits) + static_cast<size_t>(i) * stride;
     int32_t y = RowFromTop(info, static_cast<int32_t>(s));
     if (y >= surface->height) continue;
-    for (int32_t x = 0; x < width; ++x) HostSurfaceSetPixel(surface, x, y, DecodePixel(row, x, info->bitCount, table));
+    if (info->bitCount == 24 && surface->format == HostFormatRgb32) {
+      uint32_t* dst = HostSurfaceRow32(surface, y);
+      for (int32_t x = 0; x < width; ++x) dst[x] = HostRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
+    } else {
+      for (int32_t x = 0; x < width; ++x)
+        HostSurfaceSetPixel(surface, x, y, DecodePixel(row, x, info->bitCount, table));
+    }
     ++written;
   }
   return written;
@@ -158,6 +172,11 @@ int32_t HostGetDIBits(const HostDc* dc, const HostBitmap* bitmap, uint32_t start
     if (y >= surface->height) continue;
     uint8_t* row = static_cast<uint8_t*>(bits) + static_cast<size_t>(i) * stride;
     std::memset(row, 0, stride);  // the padding (and any width past the bitmap) reads as zero
+    if (info->bitCount == 1 && surface->format == HostFormatMono) {
+      CopyMonoRow(HostSurfaceRow(surface, y), row, width);
+      ++read;
+      continue;
+    }
     for (int32_t x = 0; x < width; ++x) {
       HostColor c = HostSurfaceGetPixel(surface, x, y);
       uint32_t value = c;

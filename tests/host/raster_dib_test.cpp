@@ -59,6 +59,46 @@ TEST(RasterDib, OneBitRowsAreBottomUpAndMapThroughTheColourTable) {
   EXPECT_EQ(back.header.sizeImage, 8u);
 }
 
+TEST(RasterDib, OneBitReadsOfAnyWidthGiveThePixelsAndZeroPadding) {
+  struct Case {
+    Rows pixels;  // top row first
+    std::vector<uint8_t> expected;  // DIB rows, bottom first
+  };
+  const Case cases[] = {
+      {{"#"}, {0x00, 0, 0, 0}},
+      {{"."}, {0x80, 0, 0, 0}},
+      {{".#.#.#."}, {0xAA, 0, 0, 0}},
+      {{"....####.....", "#############"}, {0x00, 0x00, 0, 0, 0xF0, 0xF8, 0, 0}},
+      {{"...............................#....."}, {0xFF, 0xFF, 0xFF, 0xFE, 0xF8, 0, 0, 0}},
+  };
+  for (const Case& k : cases) {
+    const int width = static_cast<int>(k.pixels[0].size());
+    const int height = static_cast<int>(k.pixels.size());
+    SCOPED_TRACE(width);
+    RasterCanvas c(width, height, true);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        HostSurfaceSetPixel(c.surface(), x, y, k.pixels[y][x] == '#' ? HostBlack : HostWhite);
+    DibInfo info = Info(width, height, 1);
+    std::vector<uint8_t> read(k.expected.size(), 0x5A);
+    ASSERT_EQ(HostGetDIBits(nullptr, c.bitmap(), 0, height, read.data(), &info.header, HostDibRgbColors), height);
+    EXPECT_EQ(read, k.expected);
+  }
+}
+
+TEST(RasterDib, TwentyFourBitRowsWriteEveryPixelOfAColourBitmap) {
+  RasterCanvas c(5, 2, false);
+  DibInfo info = Info(5, 2, 24);
+  const uint8_t rows[32] = {0, 0, 255, 0, 255, 0, 255, 0, 0, 1, 2, 3, 9, 8, 7, 0,  // bottom: r g b (3,2,1) (7,8,9)
+                            255, 255, 255, 0, 0, 0, 0, 0, 0, 0, 0, 0, 10, 20, 30, 0};
+  ASSERT_EQ(HostSetDIBits(nullptr, c.bitmap(), 0, 2, rows, &info.header, HostDibRgbColors), 2);
+  const std::map<HostColor, char> legend{{HostRgb(255, 0, 0), 'r'}, {HostRgb(0, 255, 0), 'g'},
+                                         {HostRgb(0, 0, 255), 'b'}, {HostRgb(3, 2, 1), '1'},
+                                         {HostRgb(7, 8, 9), '2'},   {HostWhite, '.'},
+                                         {HostBlack, '#'},          {HostRgb(30, 20, 10), '3'}};
+  EXPECT_EQ(c.Rows(legend), (Rows{".###3", "rgb12"}));
+}
+
 TEST(RasterDib, PartialTransfersLandOnTheRowsCountedFromTheBottom) {
   RasterCanvas c(1, 4, false);
   DibInfo info = Info(1, 4, 24);
