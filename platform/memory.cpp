@@ -28,6 +28,9 @@ struct MemState {
   bool thunkRegistered = false;
   MemCapabilities capabilities{1, 0, 1};
   MemMonitorOptions monitorOptions{0, 0, 0};
+  uint32_t reserveBytes = 0;
+  MemCheckAlertFn checkAlertFn = nullptr;
+  void* checkAlertData = nullptr;
 };
 
 MemState gMem;
@@ -230,3 +233,22 @@ bool MemThunkRegister() {
 uint32_t MemThunkFreeResources() { return 0; }
 uint32_t MemThunkTotalMemory() { return 2; }
 uint32_t MemThunkFreeSpace() { return 1; }
+
+bool MemCheckFor(uint32_t bytes, uint32_t extraBytes, int16_t actionIndex) {
+  MemoryStatus status{};
+  MemGetStatus(&status);
+  // Widened so that large requests and reserves cannot wrap into a pass.
+  uint64_t reserve = gMem.reserveBytes;
+  bool passes = bytes + reserve / 8 < status.largestFree && extraBytes + reserve < status.free;
+  if (!passes && actionIndex != MemCheckNoAlert && gMem.checkAlertFn) gMem.checkAlertFn(gMem.checkAlertData, actionIndex);
+  return passes;
+}
+
+uint32_t MemReserveBytes() { return gMem.reserveBytes; }
+
+void MemSetReserveBytes(uint32_t bytes) { gMem.reserveBytes = bytes; }
+
+void MemSetCheckAlertHook(MemCheckAlertFn fn, void* data) {
+  gMem.checkAlertFn = fn;
+  gMem.checkAlertData = data;
+}

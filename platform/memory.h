@@ -1,7 +1,8 @@
 // The never-failing allocator: MemAlloc, MemRealloc and MemFree never hand a failure to their caller. A failed
 // request is retried once, then the out-of-memory path calls the application's handler and ends the process
 // with a non-zero status. Also here: the live-byte count, the emergency reserve, the padding block, the memory
-// figures for the memory monitor and the (never available on this host) 16-bit library thunk.
+// figures for the memory monitor, the memory check before large work and the (never available on this host)
+// 16-bit library thunk.
 #pragma once
 #include <cstdint>
 
@@ -64,3 +65,15 @@ bool MemThunkRegister();
 uint32_t MemThunkFreeResources();
 uint32_t MemThunkTotalMemory();
 uint32_t MemThunkFreeSpace();
+
+// The memory check before work that needs room: passes when bytes + R / 8 is below the largest free block and
+// extraBytes + R below the free memory, R being the reserve (MemReserveBytes). A refusal with an action index
+// other than -1 calls the alert hook with that index (the text of the action to name); callers that handle the
+// refusal themselves pass -1.
+constexpr int16_t MemCheckNoAlert = -1;
+using MemCheckAlertFn = void (*)(void* data, int16_t actionIndex);
+
+bool MemCheckFor(uint32_t bytes, uint32_t extraBytes, int16_t actionIndex);
+uint32_t MemReserveBytes();
+void MemSetReserveBytes(uint32_t bytes);  // from the preferences
+void MemSetCheckAlertHook(MemCheckAlertFn fn, void* data);

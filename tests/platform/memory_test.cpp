@@ -232,3 +232,66 @@ TEST(SizeClassPool, ClassesPastTheCountAreHeapBlocksAndResizeCopiesTheSmallerSiz
 }
 
 }  // namespace
+
+namespace {
+struct CheckAlertLog {
+  int calls = 0;
+  int16_t lastIndex = 0;
+};
+void RecordCheckAlert(void* data, int16_t index) {
+  auto* log = static_cast<CheckAlertLog*>(data);
+  ++log->calls;
+  log->lastIndex = index;
+}
+}  // namespace
+
+TEST(Memory, CheckForKeepsAnEighthOfTheReserveFromTheLargestBlockAndAllOfItFromTheFreeMemory) {
+  // Without the 16-bit library the largest block and the free memory are both the host's available figure.
+  struct Case {
+    uint64_t available;
+    uint32_t reserve;
+    uint32_t bytes;
+    uint32_t extra;
+    bool passes;
+  };
+  const Case cases[] = {
+      {100000, 0, 99999, 0, true},
+      {100000, 0, 100000, 0, false},          // strictly below the largest block
+      {100000, 0, 0, 100000, false},          // strictly below the free memory
+      {100000, 8000, 98999, 0, true},         // 98999 + 1000 < 100000
+      {100000, 8000, 99000, 0, false},
+      {100000, 8000, 0, 91999, true},         // 91999 + 8000 < 100000
+      {100000, 8000, 0, 92000, false},
+      {100000, 0xFFFFFFFFu, 0, 0, false},     // a huge reserve does not wrap into a pass
+      {100000, 0, 0xFFFFFFFFu, 0, false},
+      {0x7FFFFFFF, 0x10000000, 512, 2048, true},
+  };
+  CheckAlertLog log;
+  MemSetCheckAlertHook(RecordCheckAlert, &log);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.available << " " << c.reserve << " " << c.bytes << " " << c.extra);
+    HostMemAvailableSetFake(c.available);
+    MemSetReserveBytes(c.reserve);
+    EXPECT_EQ(MemReserveBytes(), c.reserve);
+    EXPECT_EQ(MemCheckFor(c.bytes, c.extra, MemCheckNoAlert), c.passes);
+  }
+  EXPECT_EQ(log.calls, 0);  // -1 never alerts
+  MemSetCheckAlertHook(nullptr, nullptr);
+  MemSetReserveBytes(0);
+  HostMemAvailableUseReal();
+}
+
+TEST(Memory, CheckForAlertsWithTheActionIndexOnlyWhenItRefuses) {
+  CheckAlertLog log;
+  MemSetCheckAlertHook(RecordCheckAlert, &log);
+  HostMemAvailableSetFake(4096);
+  EXPECT_TRUE(MemCheckFor(100, 100, 418));
+  EXPECT_EQ(log.calls, 0);
+  EXPECT_FALSE(MemCheckFor(5000, 0, 419));
+  EXPECT_EQ(log.calls, 1);
+  EXPECT_EQ(log.lastIndex, 419);
+  MemSetCheckAlertHook(nullptr, nullptr);
+  EXPECT_FALSE(MemCheckFor(5000, 0, 419));  // no hook: refused quietly
+  EXPECT_EQ(log.calls, 1);
+  HostMemAvailableUseReal();
+}

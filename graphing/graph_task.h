@@ -1,0 +1,60 @@
+// One relation being graphed in one view: its queue, compiled program, layer, counters and the installed
+// pass with its state. The passes change the level through GraphTaskSetLevel, which installs the kind that
+// the level calls for; at the finished and aborted levels the engine (queues and pass state) is let go.
+#pragma once
+#include <cstdint>
+
+#include "graphing/pass_kind.h"
+#include "graphing/pass_state.h"
+#include "platform/color16.h"
+
+struct BitmapPort;
+struct Deadline;
+struct EvalContext;
+struct ExprNode;
+struct GraphStatus;
+struct RelationLayer;
+struct TimerEntry;
+
+struct GraphTask {
+  CellQueue* cellQueue;  // implicit form
+  LineQueue* lineQueue;  // explicit form
+  GraphStatus* status;
+  uint16_t blockSize;  // sub-cell size of the current refining level; 0 while verifying
+  RelationLayer* layer;
+  EvalContext* context;  // with its code, cache and hooks
+  ExprNode* tree;
+  uint8_t active;
+  int32_t remaining;  // queue elements still to decide
+  int32_t layerBytes;
+  uint32_t slices;
+  double rate;
+  uint32_t evaluations;  // in the current slice
+  uint32_t totalEvaluations;
+  Deadline* sliceDeadline;
+  int32_t sliceMs;
+  int32_t graphingMs;
+  Deadline* stopwatch;
+  uint8_t hasEngine;
+  uint8_t memoryStall;
+  CellWork cellWork;
+  ColumnWork columnWork;
+  int16_t level;
+  PassKind ops;
+  uint16_t kind;
+  uint8_t installed;
+  uint16_t form;  // a TaskForm
+  uint8_t workAreasShown;
+  BitmapPort* workBitmap;
+  Color16 workColors[2];
+  uint16_t workPhase;
+  TimerEntry* blinkTimer;
+};
+
+// Level = index of the highest set bit of the block size (-1 for 0), then GraphTaskSetLevel.
+void GraphTaskLevelFromBlock(GraphTask* task);
+// Stores both and installs the kind for the level. At the finished and aborted levels a task with an engine
+// stops its pass (releasing the element in progress) and frees its queues.
+void GraphTaskSetLevel(GraphTask* task, uint16_t blockSize, int16_t level);
+// The layer's pixel height: the picture height of the queue.
+uint16_t GraphTaskPictureHeight(const GraphTask* task);
