@@ -1,5 +1,7 @@
 #include "graphing/graph_status.h"
 
+#include "graphing/graph_task.h"
+#include "graphing/layer_canvas.h"
 #include "platform/formatter.h"
 #include "platform/memory.h"
 #include "platform/str.h"
@@ -19,6 +21,7 @@ constexpr uint16_t kTextRefining = 164;
 constexpr uint16_t kTextIdle = 165;
 constexpr uint16_t kTextVerifyingHalted = 166;
 constexpr uint16_t kTextHaltedAt = 189;
+constexpr uint16_t kTextMemoryStall = 190;
 
 struct LevelText {
   char* text;
@@ -59,6 +62,7 @@ GraphStatus* GraphStatusNew(ViewWindow* view, LayerCanvas* canvas, double xLow, 
   uint16_t block = static_cast<uint16_t>(1u << refineLevels);
   status->maxBlock = status->minBlock = status->initialBlock = block;
   status->initialLevel = status->highestLevel = static_cast<int16_t>(refineLevels);
+  status->canvasBytes = canvas ? LayerCanvasBytes(canvas) : 0;
   status->levelText = StrDuplicate("");
   GraphStatusText(status);
   return status;
@@ -81,11 +85,16 @@ void GraphStatusText(GraphStatus* status) {
 
 void GraphStatusStart(GraphStatus* status) {
   status->running = 1;
+  for (uint16_t i = 0; i < status->taskCount; ++i) {
+    GraphTask* task = status->tasks[i];
+    if (task->active && task->hasEngine) GraphTaskStopwatchStart(task);
+  }
   GraphStatusText(status);
 }
 
 void GraphStatusStop(GraphStatus* status) {
   status->running = 0;
+  for (uint16_t i = 0; i < status->taskCount; ++i) GraphTaskStopwatchStop(status->tasks[i]);
   GraphStatusText(status);
 }
 
@@ -95,4 +104,67 @@ const char* GraphStatusCurrentText(const GraphStatus* status) {
 
 int32_t GraphStatusCode(const GraphStatus* status) {
   return status->stallText ? status->stallCode : status->levelCode;
+}
+
+void GraphStatusRefresh(GraphStatus* status) {
+  uint16_t maxBlock = 0, minBlock = 0x4000;
+  int16_t highest = kLevelFinished;
+  bool any = false, anyExplicit = false;
+  for (uint16_t i = 0; i < status->taskCount; ++i) {
+    const GraphTask* task = status->tasks[i];
+    if (!task->active) continue;
+    any = true;
+    if (task->blockSize > maxBlock) maxBlock = task->blockSize;
+    if (task->blockSize < minBlock) minBlock = task->blockSize;
+    if (task->level > highest) highest = task->level;
+    if (task->form != 0) anyExplicit = true;
+  }
+  if (!any) {
+    maxBlock = minBlock = status->initialBlock;
+    highest = status->initialLevel;
+  }
+  status->maxBlock = maxBlock;
+  status->minBlock = minBlock;
+  status->anyActive = any ? 1 : 0;
+  status->explicitActive = anyExplicit ? 1 : 0;
+  if (highest == status->highestLevel) return;
+  status->highestLevel = highest;
+  GraphStatusText(status);
+}
+
+void GraphStatusStallText(GraphStatus* status) {
+  bool all = status->taskCount > 0;
+  for (uint16_t i = 0; i < status->taskCount && all; ++i) all = status->tasks[i]->memoryStall != 0;
+  StrFree(status->stallText);
+  status->stallText = all ? StrDuplicate(StringListGet(kTextMemoryStall)) : nullptr;
+  status->stallCode = all ? GraphStatusCodeMemoryStall : 0;
+}
+
+void GraphStatusRunTick(GraphStatus* status, SliceParams* params) {
+  if (status->highestLevel < kLevelAborted + 1) return;
+  bool ran = false;
+  for (int32_t i = static_cast<int32_t>(status->taskCount) - 1; i >= 0; --i)
+    if (GraphTaskTick(status->tasks[i], params)) ran = true;
+  if (ran) return;
+  GraphStatusRefresh(status);
+  if (status->maxBlock == status->minBlock && status->maxBlock != 0)
+    LayerCanvasSetBlockSize(status->canvas, static_cast<int16_t>(status->maxBlock),
+                            static_cast<int16_t>(status->maxBlock));
+}
+
+void GraphStatusAbortAll(GraphStatus* status) {
+  for (uint16_t i = 0; i < status->taskCount; ++i) GraphTaskAbort(status->tasks[i]);
+  GraphStatusRefresh(status);
+}
+
+uint32_t GraphStatusEvaluations(const GraphStatus* status) {
+  uint32_t sum = 0;
+  for (uint16_t i = 0; i < status->taskCount; ++i) sum += status->tasks[i]->totalEvaluations;
+  return sum;
+}
+
+int32_t GraphStatusBytes(const GraphStatus* status) {
+  int64_t sum = status->recordBytes + status->canvasBytes;
+  for (uint16_t i = 0; i < status->taskCount; ++i) sum += GraphTaskBytes(status->tasks[i]) - status->tasks[i]->layerBytes;
+  return static_cast<int32_t>(sum);
 }

@@ -56,5 +56,16 @@ void GraphStatusText(GraphStatus* status);  // composes levelText and levelCode
 void GraphStatusStart(GraphStatus* status);
 void GraphStatusStop(GraphStatus* status);
 
+// Block sizes, highest level and the active flags taken again from the active tasks; the text is composed
+// again when the highest level changed.
+void GraphStatusRefresh(GraphStatus* status);
+// "Memory Stall" (code 1) while every task of the status is stalled for memory, else none.
+void GraphStatusStallText(GraphStatus* status);
+// One tick of the view's graphing: every task from the last to the first.
+void GraphStatusRunTick(GraphStatus* status, SliceParams* params);
+void GraphStatusAbortAll(GraphStatus* status);
+uint32_t GraphStatusEvaluations(const GraphStatus* status);
+int32_t GraphStatusBytes(const GraphStatus* status);
+
 const char* GraphStatusCurrentText(const GraphStatus* status);
 int32_t GraphStatusCode(const GraphStatus* status);
