@@ -15,6 +15,7 @@ struct ExprNode;
 struct GraphStatus;
 struct RelationLayer;
 struct TimerEntry;
+struct SliceParams;
 
 struct GraphTask {
   CellQueue* cellQueue;  // implicit form
@@ -56,5 +57,27 @@ void GraphTaskLevelFromBlock(GraphTask* task);
 // Stores both and installs the kind for the level. At the finished and aborted levels a task with an engine
 // stops its pass (releasing the element in progress) and frees its queues.
 void GraphTaskSetLevel(GraphTask* task, uint16_t blockSize, int16_t level);
+// The running time measurement: started while the task is active in a running view.
+void GraphTaskStopwatchStart(GraphTask* task);
+void GraphTaskStopwatchStop(GraphTask* task);
 // The layer's pixel height: the picture height of the queue.
 uint16_t GraphTaskPictureHeight(const GraphTask* task);
+
+// A new task for the relation (copied, never consumed) at index of the status's task list: prepared, its
+// layer filled, inactive, its pass started. A relation that cannot be prepared (a definition that does not
+// expand, code that cannot be made) gives a task without context at the aborted level.
+GraphTask* GraphTaskNew(GraphStatus* status, uint16_t index, const ExprNode* tree, int16_t xVar, int16_t yVar);
+void GraphTaskStart(GraphTask* task);
+// Stops the pass before the context, code, cache and hooks it uses are freed, then the queues and the layer.
+void GraphTaskFree(GraphTask* task);
+void GraphTaskRemove(GraphTask* task);  // out of its status, then freed with the record
+void GraphTaskAbort(GraphTask* task);
+void GraphTaskActivate(GraphTask* task);
+void GraphTaskDeactivate(GraphTask* task);
+// One tick of the task within its status; true when the task ran.
+bool GraphTaskTick(GraphTask* task, SliceParams* params);
+void GraphTaskSliceRun(GraphTask* task, SliceParams* params);
+int32_t GraphTaskBytes(const GraphTask* task);
+// The Math preference "Subdivide pixels if necessary", set by the preferences: off, a task that would
+// start verifying ends at the aborted level instead. On at start.
+void GraphTaskSetVerifyAllowed(bool allowed);

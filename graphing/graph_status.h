@@ -1,0 +1,71 @@
+// A view's graphing status: its graph tasks, the sums over them, and the status text of the General panel
+// with its code. The text and code are composed from the running flag, the highest level of the active tasks
+// and the largest block size; a stall text, when set, stands in front of them.
+#pragma once
+#include <cstdint>
+
+struct GraphTask;
+struct LayerCanvas;
+struct ViewWindow;
+
+// What one scheduler tick gives a view: tasks that evaluated fewer than rateThreshold evaluations per second
+// in their last slice sit the tick out; each slice runs for sliceMs; totalMs sums the time spent.
+struct SliceParams {
+  double rateThreshold;
+  int32_t sliceMs;
+  int32_t totalMs;
+};
+
+struct GraphStatus {
+  ViewWindow* view;
+  LayerCanvas* canvas;
+  double xLow, xHigh, yLow, yHigh;  // the picture's world bounds
+  int32_t totalWork;                // sum of the active tasks' remaining
+  int32_t canvasBytes;
+  int32_t recordBytes;
+  uint16_t maxBlock, minBlock;  // largest and smallest block size of the active tasks
+  uint16_t initialBlock;        // 2^initialLevel
+  int16_t initialLevel;
+  uint8_t anyActive;
+  uint16_t taskCount;
+  GraphTask** tasks;
+  uint8_t running;  // the view's graphing is not halted
+  char* stallText;
+  char* levelText;
+  int16_t highestLevel;  // among the active tasks
+  uint16_t stallCode;
+  int32_t levelCode;
+  uint8_t explicitActive;  // an active task is in explicit form
+};
+
+constexpr int32_t GraphStatusRecordBytes = 88;
+constexpr int32_t GraphStatusCodeWaiting = 500;
+constexpr int32_t GraphStatusCodeIdle = 501;
+constexpr uint16_t GraphStatusCodeMemoryStall = 1;
+
+// A status with no tasks, not running, for a picture of the given world bounds graphed from refineLevels
+// levels (initial block 2^refineLevels). view may be null (tools and tests graph without a window); the
+// canvas's byte figure is taken when there is a canvas.
+GraphStatus* GraphStatusNew(ViewWindow* view, LayerCanvas* canvas, double xLow, double xHigh, double yLow,
+                            double yHigh, uint16_t refineLevels);
+// The owner removes every task first.
+void GraphStatusFree(GraphStatus* status);
+
+void GraphStatusText(GraphStatus* status);  // composes levelText and levelCode
+// Running while the view is registered with the scheduler; both compose the text again.
+void GraphStatusStart(GraphStatus* status);
+void GraphStatusStop(GraphStatus* status);
+
+// Block sizes, highest level and the active flags taken again from the active tasks; the text is composed
+// again when the highest level changed.
+void GraphStatusRefresh(GraphStatus* status);
+// "Memory Stall" (code 1) while every task of the status is stalled for memory, else none.
+void GraphStatusStallText(GraphStatus* status);
+// One tick of the view's graphing: every task from the last to the first.
+void GraphStatusRunTick(GraphStatus* status, SliceParams* params);
+void GraphStatusAbortAll(GraphStatus* status);
+uint32_t GraphStatusEvaluations(const GraphStatus* status);
+int32_t GraphStatusBytes(const GraphStatus* status);
+
+const char* GraphStatusCurrentText(const GraphStatus* status);
+int32_t GraphStatusCode(const GraphStatus* status);
