@@ -1,6 +1,8 @@
 #include "graphing/span_arithmetic.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <cstring>
 
 #include "graphing/engine_queues.h"
@@ -36,9 +38,13 @@ uint16_t WriteOut(LineQueue* queue, SpanNode* out, const Span* spans, uint32_t c
   return static_cast<uint16_t>(count);
 }
 
+// The pixel edge at or beyond a value, rounded outward: the position is computed in rounded arithmetic, so it is
+// widened by a few ulps before it is cut to a pixel; a value on a pixel edge then touches the pixels on both
+// sides (pixels are closed, as cells are), and a point value never gives an empty span.
 uint16_t PixelBoundary(const LineQueue* queue, double value, bool up) {
   double pixels = (value - queue->otherLo) * queue->pixelsPerUnit;
-  pixels = up ? MathCeil(pixels) : MathFloor(pixels);
+  double slack = 8 * std::numeric_limits<double>::epsilon() * (std::fabs(pixels) + 1);
+  pixels = up ? MathCeil(pixels + slack) : MathFloor(pixels - slack);
   if (!(pixels > 0)) return 0;  // also a NaN
   if (pixels >= queue->otherPixels) return queue->otherPixels;
   return static_cast<uint16_t>(pixels);

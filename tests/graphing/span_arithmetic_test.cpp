@@ -124,14 +124,15 @@ TEST_F(SpanTest, SpansFromSetMergeTouchingAndOverlappingPiecesKeepingTheLargerEn
     std::vector<IntervalPiece> pieces;
     Spans expected;
   };
+  // Pixels are closed: a value on a pixel edge touches the pixels on both sides.
   const Case cases[] = {
       {"one piece, rounded outward", {{1.23, 4.56, 0}}, {{12, 46}}},
-      {"touching pixel ranges merge", {{1.0, 2.05, 0}, {2.1, 3.0, 0}}, {{10, 30}}},
-      {"a gap of one pixel stays", {{1.0, 2.0, 0}, {2.15, 3.0, 0}}, {{10, 20}, {21, 30}}},
-      {"an inner piece never shrinks the span", {{1.0, 5.0, 0}, {1.5, 2.0, 0}}, {{10, 50}}},
+      {"touching pixel ranges merge", {{1.0, 2.05, 0}, {2.1, 3.0, 0}}, {{9, 31}}},
+      {"a gap of one pixel stays", {{1.0, 2.0, 0}, {2.25, 3.0, 0}}, {{9, 21}, {22, 31}}},
+      {"an inner piece never shrinks the span", {{1.0, 5.0, 0}, {1.5, 2.0, 0}}, {{9, 51}}},
       {"clipped to the view", {{-3.0, 0.25, 0}, {9.95, 40.0, 0}}, {{0, 3}, {99, 100}}},
       {"outside the view", {{11.0, 12.0, 0}}, {}},
-      {"a point on a pixel boundary", {{3.0, 3.0, 0}}, {{30, 30}}},
+      {"a point on a pixel edge touches both pixels", {{3.0, 3.0, 0}}, {{29, 31}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -146,7 +147,7 @@ TEST_F(SpanTest, SpansFromCertainSkipUncertainAndJumpPieces) {
   OwnedTestSet set({{1.0, 2.0, IntervalUncertain}, {3.0, 4.0, 0}, {5.0, 6.0, IntervalJump}, {7.0, 8.0, 0}});
   SpanNode* node = Node({});
   uint16_t n = SpansFromCertain(queue, set.set, node);
-  EXPECT_EQ(Written(node, n), (Spans{{30, 40}, {70, 80}}));
+  EXPECT_EQ(Written(node, n), (Spans{{29, 41}, {69, 81}}));
   EXPECT_GE(node->spanCount, 4) << "grown to the piece count";
   OwnedTestSet none({{1.0, 2.0, IntervalUncertain}});
   EXPECT_EQ(SpansFromCertain(queue, none.set, node), 0);
