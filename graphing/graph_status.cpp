@@ -1,11 +1,14 @@
 #include "graphing/graph_status.h"
 
+#include "graphing/cell_mask.h"
+#include "graphing/cell_queue.h"
 #include "graphing/graph_task.h"
 #include "graphing/layer_canvas.h"
 #include "platform/formatter.h"
 #include "platform/memory.h"
 #include "platform/str.h"
 #include "platform/string_list.h"
+#include "platform/timer_queue.h"
 
 namespace {
 
@@ -167,4 +170,52 @@ int32_t GraphStatusBytes(const GraphStatus* status) {
   int64_t sum = status->recordBytes + status->canvasBytes;
   for (uint16_t i = 0; i < status->taskCount; ++i) sum += GraphTaskBytes(status->tasks[i]) - status->tasks[i]->layerBytes;
   return static_cast<int32_t>(sum);
+}
+
+bool GraphStatusMeanRate(const GraphStatus* status, double* rate) {
+  *rate = 0.0;
+  if (status->taskCount == 0) return false;
+  double sum = 0.0;
+  for (uint16_t i = 0; i < status->taskCount; ++i) {
+    if (status->tasks[i]->slices <= 1) return false;
+    sum += status->tasks[i]->rate;
+  }
+  *rate = sum / status->taskCount;
+  return true;
+}
+
+void GraphStatusTimes(const GraphStatus* status, int32_t* sliceMs, int32_t* graphingMs) {
+  *sliceMs = 0;
+  *graphingMs = 0;
+  for (uint16_t i = 0; i < status->taskCount; ++i) {
+    const GraphTask* task = status->tasks[i];
+    *sliceMs += task->sliceMs;
+    int32_t ms = task->graphingMs + (task->stopwatch ? DeadlineElapsed(task->stopwatch) : 0);
+    if (ms > *graphingMs) *graphingMs = ms;
+  }
+}
+
+void GraphStatusQueueModes(const GraphStatus* status, uint16_t counts[4]) {
+  for (int k = 0; k < 4; ++k) counts[k] = 0;
+  for (uint16_t i = 0; i < status->taskCount; ++i) {
+    const GraphTask* task = status->tasks[i];
+    const CellQueue* queue = task->cellQueue;
+    if (task->lineQueue || (queue && !queue->maskMode)) {
+      ++counts[0];
+    } else if (queue) {
+      ++counts[1];
+      const CellMask* mask = queue->walk.mask;
+      ++counts[mask && mask->bits ? 3 : 2];
+    }
+  }
+}
+
+uint16_t GraphStatusMaxVariables(const GraphStatus* status) {
+  uint16_t most = 0;
+  for (uint16_t i = 0; i < status->taskCount; ++i) {
+    const GraphTask* task = status->tasks[i];
+    uint16_t n = task->cellQueue ? static_cast<uint16_t>(2 + task->cellQueue->dims) : 2;
+    if (n > most) most = n;
+  }
+  return most;
 }

@@ -66,6 +66,13 @@ void GraphStatusRunTick(GraphStatus* status, SliceParams* params);
 void GraphStatusAbortAll(GraphStatus* status);
 uint32_t GraphStatusEvaluations(const GraphStatus* status);
 int32_t GraphStatusBytes(const GraphStatus* status);
+// Mean of the tasks' rates; false (and 0) unless every task has had more than one slice.
+bool GraphStatusMeanRate(const GraphStatus* status, double* rate);
+// Sum of the slice times and the largest graphing time, a running stopwatch included.
+void GraphStatusTimes(const GraphStatus* status, int32_t* sliceMs, int32_t* graphingMs);
+// Tasks with list-mode or line queues, in mask mode, mask mode on the layer bitmap, mask mode with own bits.
+void GraphStatusQueueModes(const GraphStatus* status, uint16_t counts[4]);
+uint16_t GraphStatusMaxVariables(const GraphStatus* status);  // 2 + extra dimensions, 2 for explicit tasks
 
 const char* GraphStatusCurrentText(const GraphStatus* status);
 int32_t GraphStatusCode(const GraphStatus* status);

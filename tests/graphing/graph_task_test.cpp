@@ -181,4 +181,30 @@ TEST_F(GraphTasks, TwoRelationsAtDifferentLevelsRunOnlyTheCoarserOne) {
   EXPECT_LT(b->level, 3);
 }
 
+TEST_F(GraphTasks, TheStatusFiguresSumOverItsTasks) {
+  Add(Circle(OpLess, 1));
+  Add(Op(OpEqual, {V(Y), V(X)}));
+  uint16_t modes[4];
+  GraphStatusQueueModes(status, modes);
+  EXPECT_EQ(modes[0], 2);  // a list-mode cell queue and a line queue
+  EXPECT_EQ(modes[1], 0);
+  EXPECT_EQ(GraphStatusMaxVariables(status), 2);
+  double rate = 1.0;
+  EXPECT_FALSE(GraphStatusMeanRate(status, &rate));  // no slices yet
+  for (int i = 0; i < 6; ++i) {
+    SliceParams params{0.0, 500, 0};
+    GraphStatusRunTick(status, &params);
+  }
+  ASSERT_GT(status->tasks[0]->slices, 1u);
+  ASSERT_GT(status->tasks[1]->slices, 1u);
+  EXPECT_TRUE(GraphStatusMeanRate(status, &rate));
+  // Under the still fake clock every slice takes 0 ms and counts as 4 for the rate.
+  EXPECT_EQ(rate, (status->tasks[0]->rate + status->tasks[1]->rate) / 2);
+  EXPECT_EQ(status->tasks[0]->rate, status->tasks[0]->evaluations * 1000.0 / 4);
+  int32_t sliceMs = -1, graphingMs = -1;
+  GraphStatusTimes(status, &sliceMs, &graphingMs);
+  EXPECT_EQ(sliceMs, int32_t(4 * (status->tasks[0]->slices + status->tasks[1]->slices)));
+  EXPECT_EQ(GraphStatusEvaluations(status), status->tasks[0]->totalEvaluations + status->tasks[1]->totalEvaluations);
+}
+
 }  // namespace

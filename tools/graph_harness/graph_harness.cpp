@@ -5,6 +5,25 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <ctime>
+
+#include "graphing/cell_queue.h"
+#include "graphing/engine_queues.h"
+#include "graphing/explicit_refine_pass.h"
+#include "graphing/graph_status.h"
+#include "graphing/graph_task.h"
+#include "graphing/layer_canvas.h"
+#include "graphing/pass_kind.h"
+#include "graphing/view_geometry.h"
+#include "platform/bitmap_port.h"
+#include "platform/cache_registry.h"
+#include "platform/color16.h"
+#include "platform/draw_context.h"
+#include "platform/draw_style.h"
+#include "platform/port_blit.h"
+#include "platform/timer_queue.h"
+#include "relations/eval_defaults.h"
+#include "relations/interval_set.h"
 #include "platform/formatter.h"
 #include "platform/str.h"
 #include "platform/string_list.h"
@@ -17,7 +36,19 @@
 namespace {
 
 constexpr uint16_t kInvalidLineAlert = 143;  // "Constraint #%d% of %s% is invalid."
-constexpr uint16_t kRelationName = 1046 - 1000;  // "Relation #%d%"
+constexpr uint16_t kRelationName = 46;    // "Relation #%d%"
+constexpr uint16_t kImpreciseRegion = 262;  // "The specified view region requires more numerical accuracy ..."
+constexpr int32_t kSliceMs = 500;
+
+const char* QueueMode(const GraphTask* task) {
+  if (task->cellQueue) return task->cellQueue->maskMode ? "mask" : "list";
+  return task->lineQueue ? "line" : nullptr;
+}
+
+bool Done(const GraphTask* task, HarnessUntil until) {
+  if (task->level <= PassLevelAborted) return true;
+  return until == HarnessUntil::Refined && task->level < 0;
+}
 
 bool ParseReal(const char* text, double* out) {
   char* end = nullptr;
@@ -141,10 +172,22 @@ bool HarnessParseArgs(int argc, const char* const* argv, HarnessOptions* out, st
 }
 
 void HarnessInit() {
+  static bool done = false;  // the start-up pieces live for the whole run
+  if (done) return;
+  done = true;
+  ColorStandardInit();
+  DeviceContextsInit();
+  DrawScratchRegionInit();
+  DrawStyleInitStandard();
+  ScratchBitmapInit();
+  CacheRegistryInit();
+  IntervalPoolInit();
+  EngineQueuesInit();
   ExprPoolInit();
   MathConstantsInit();
   FunctionNamesInit();
   DefinitionsLoad();
+  EvalDefaultsInit(ExplicitPassOpHook);
 }
 
 ExprNode* HarnessParseRelation(const std::string& keys, std::string* alert) {
@@ -168,4 +211,79 @@ std::string HarnessPbm(int32_t width, int32_t height, const std::vector<uint8_t>
     out += '\n';
   }
   return out;
+}
+
+HarnessResult HarnessRun(const HarnessOptions& o) {
+  HarnessResult result;
+  if (!ViewAxisPrecise(o.xMin, o.xMax) || !ViewAxisPrecise(o.yMin, o.yMax)) {
+    result.exitCode = HarnessExitInvalidRelation;
+    result.alert = StringListGet(kImpreciseRegion);
+    return result;
+  }
+  ExprNode* tree = HarnessParseRelation(o.keys, &result.alert);
+  if (!tree) {
+    result.exitCode = HarnessExitInvalidRelation;
+    return result;
+  }
+  // The size stays as asked; the refine levels are those the program would give a picture of about this size.
+  int16_t roundedW = 0, roundedH = 0;
+  uint16_t levels = 1;
+  if (!ViewGeomRoundPixelSize(o.width, o.height, &roundedW, &roundedH, &levels)) levels = 1;
+  while (levels > 1 && ((1 << (levels - 1)) > o.width || (1 << (levels - 1)) > o.height)) --levels;
+
+  LayerCanvas* canvas = LayerCanvasNew(nullptr, 1, 0, 0, static_cast<int16_t>(o.width), static_cast<int16_t>(o.height));
+  LayerCanvasSetInactive(canvas);
+  GraphStatus* status = GraphStatusNew(nullptr, canvas, o.xMin, o.xMax, o.yMin, o.yMax, levels);
+  GraphStatusStart(status);
+  GraphTask* task = GraphTaskNew(status, 0, tree, 'x', 'y');
+  ExprFree(tree);
+  if (!task->context) {
+    result.exitCode = HarnessExitInvalidRelation;
+    char* name = FormatNewString(StringListGet(kRelationName), 1);
+    char* text = FormatNewString(StringListGet(kInvalidLineAlert), 1, static_cast<const char*>(name));
+    result.alert = text;
+    StrFree(text);
+    StrFree(name);
+  } else {
+    GraphTaskActivate(task);
+    result.codes.push_back(GraphStatusCode(status));
+    int64_t spentMs = 0;
+    std::clock_t cpuStart = std::clock();
+    while (!Done(task, o.until) && status->highestLevel >= PassLevelAborted + 1) {
+      if (o.timeoutMs >= 0 && spentMs >= o.timeoutMs) break;
+      int32_t slice = kSliceMs;
+      if (o.timeoutMs >= 0 && o.timeoutMs - spentMs < slice) slice = static_cast<int32_t>(o.timeoutMs - spentMs);
+      if (const char* mode = QueueMode(task)) result.queueMode = mode;
+      SliceParams params{0.0, slice, 0};
+      GraphStatusRunTick(status, &params);
+      spentMs += params.totalMs;
+      if (GraphStatusCode(status) != result.codes.back()) result.codes.push_back(GraphStatusCode(status));
+    }
+    result.cpuMs = static_cast<int64_t>((std::clock() - cpuStart) * 1000.0 / CLOCKS_PER_SEC);
+  }
+  GraphStatusRefresh(status);  // what the view's next tick would show
+  if (!result.codes.empty() && GraphStatusCode(status) != result.codes.back())
+    result.codes.push_back(GraphStatusCode(status));
+  result.level = task->level;
+  result.statusText = GraphStatusCurrentText(status);
+  result.evaluations = GraphStatusEvaluations(status);
+  result.bytes = GraphStatusBytes(status);
+  if (result.queueMode.empty()) result.queueMode = "none";
+  result.pixels.resize(static_cast<size_t>(o.width) * o.height);
+  for (int32_t row = 0; row < o.height; ++row)
+    for (int32_t col = 0; col < o.width; ++col) {
+      bool kept = BmpTestPixel(task->layer->bitmap, static_cast<int16_t>(col), static_cast<int16_t>(row));
+      result.pixels[static_cast<size_t>(row) * o.width + col] = kept ? 1 : 0;
+      result.keptPixels += kept ? 1 : 0;
+    }
+  GraphTaskRemove(task);
+  GraphStatusFree(status);
+  LayerCanvasFree(canvas);
+  return result;
+}
+
+std::string HarnessStatsLine(const HarnessResult& r) {
+  return "level=" + std::to_string(r.level) + " status=\"" + r.statusText + "\" evaluations=" +
+         std::to_string(r.evaluations) + " cpu_ms=" + std::to_string(r.cpuMs) + " kept_pixels=" +
+         std::to_string(r.keptPixels) + " queue_mode=" + r.queueMode + " bytes=" + std::to_string(r.bytes);
 }

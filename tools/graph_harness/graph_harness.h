@@ -32,8 +32,28 @@ bool HarnessParseArgs(int argc, const char* const* argv, HarnessOptions* out, st
 // \xNN (two hex digits) gives the byte NN, \\ a backslash; false for any other backslash or a NUL byte.
 bool HarnessDecodeKeyText(const char* text, std::string* out);
 // The start-up the parser needs (node pools, numeric constants, function names, built-in definitions).
-void HarnessInit();
+void HarnessInit();  // also the drawing and engine start-up the graphing needs; once per run
 // The relation's tree, or null with the relation window's alert text for a relation that does not parse.
 ExprNode* HarnessParseRelation(const std::string& keys, std::string* alert);
+// What a run made: the exit code, the notes and alert to print, the final layer (rows top first, 1 kept) and
+// the figures of the stats line.
+struct HarnessResult {
+  int exitCode = HarnessExitMade;
+  std::string notes;  // e.g. how the region was adjusted
+  std::string alert;  // the program's alert text when the relation was refused
+  std::vector<uint8_t> pixels;
+  int16_t level = 0;
+  std::string statusText;
+  std::vector<int32_t> codes;  // the status codes in the order they appeared
+  uint32_t evaluations = 0;
+  int64_t cpuMs = 0;
+  int64_t keptPixels = 0;
+  std::string queueMode;  // list, mask, line or none: the last queue the task graphed with
+  int32_t bytes = 0;
+};
+// Graphs the relation of the options over exactly their region and size. Needs HarnessInit first.
+HarnessResult HarnessRun(const HarnessOptions& options);
+std::string HarnessStatsLine(const HarnessResult& result);
+
 // Rows top first, one byte per pixel (1 kept, 0 erased).
 std::string HarnessPbm(int32_t width, int32_t height, const std::vector<uint8_t>& pixels);
