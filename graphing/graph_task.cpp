@@ -203,6 +203,8 @@ GraphTask* GraphTaskNew(GraphStatus* status, uint16_t index, const ExprNode* tre
   auto* task = static_cast<GraphTask*>(MemAlloc(sizeof(GraphTask)));
   *task = GraphTask{};
   task->status = status;
+  WorkAreaDefaultColor(0, &task->workColors[0]);
+  WorkAreaDefaultColor(1, &task->workColors[1]);
   if (index > status->taskCount) index = status->taskCount;
   auto bytes = static_cast<int32_t>((status->taskCount + 1u) * sizeof(GraphTask*));
   status->tasks = static_cast<GraphTask**>(MemRealloc(status->tasks, bytes));
@@ -230,6 +232,7 @@ void GraphTaskStart(GraphTask* task) {
 
 void GraphTaskFree(GraphTask* task) {
   GraphTaskDeactivate(task);
+  WorkAreaHide(task);
   // The pass may hold cells and cache entries of the code: it stops first.
   if (task->hasEngine && task->installed) task->ops.stop(task, true, false);
   task->hasEngine = 0;
@@ -313,6 +316,7 @@ void GraphTaskSliceRun(GraphTask* task, SliceParams* params) {
   } else {
     LayerModeBlock();
   }
+  if (task->workAreasShown) WorkAreaStartBatches(task);
   task->ops.work(task);
   if (task->workAreasShown) WorkAreaFlush(task);
   LayerFlushErased(task->layer);

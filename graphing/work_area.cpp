@@ -1,10 +1,16 @@
 #include "graphing/work_area.h"
 
+#include "graphing/cell_queue.h"
+#include "graphing/graph_status.h"
 #include "graphing/graph_task.h"
+#include "graphing/layer_canvas.h"
+#include "graphing/pass_kind.h"
 #include "platform/bitmap_port.h"
 #include "platform/draw_context.h"
 #include "platform/draw_primitives.h"
 #include "platform/draw_style.h"
+#include "platform/port_blit.h"
+#include "platform/timer_queue.h"
 
 namespace {
 
@@ -22,6 +28,34 @@ struct WorkAreaBatches {
 WorkAreaBatches gBatches;
 
 constexpr Color16 kWhite{0xFFFF, 0xFFFF, 0xFFFF};
+constexpr Color16 kBlack{0, 0, 0};
+
+WorkAreaHooks gHooks{};
+
+struct WorkAreaDefaults {
+  Color16 colors[2] = {kBlack, kWhite};
+  bool colourScreen = false;
+};
+WorkAreaDefaults gDefaults;
+
+void ProgressStep(void*, int32_t done) {
+  if (gHooks.progressStep) gHooks.progressStep(done);
+}
+
+void Blink(void* data);
+
+// The first blink redraws whatever the colours; later ones only when the two colours differ.
+void BlinkStep(GraphTask* task, bool first) {
+  task->blinkTimer = TimerSchedule(Blink, task, WorkAreaBlinkMs);
+  task->workPhase = static_cast<uint16_t>(1 - task->workPhase);
+  const Color16& a = task->workColors[0];
+  const Color16& b = task->workColors[1];
+  bool differ = a.red != b.red || a.green != b.green || a.blue != b.blue;
+  if ((first || differ) && gHooks.overlayRedraw) gHooks.overlayRedraw(task, WorkAreaOverlayLevel);
+}
+
+void BlinkFirst(void* data) { BlinkStep(static_cast<GraphTask*>(data), true); }
+void Blink(void* data) { BlinkStep(static_cast<GraphTask*>(data), false); }
 
 // The batch's rectangles filled white in the work bitmap; the caller's port and style stay as they were.
 void ClearBatch(GraphTask* task, AreaBatch* batch) {
@@ -60,4 +94,97 @@ void WorkAreaFlush(GraphTask* task) {
   ClearBatch(task, &gBatches.inside);
   ClearBatch(task, &gBatches.outside);
   gBatches.owner = nullptr;
+}
+
+void WorkAreaStartBatches(GraphTask* task) {
+  if (gBatches.owner != task) {
+    if (gBatches.owner) WorkAreaFlush(gBatches.owner);
+    gBatches.owner = task;
+  }
+}
+
+void WorkAreaSetHooks(const WorkAreaHooks* hooks) { gHooks = hooks ? *hooks : WorkAreaHooks{}; }
+
+void WorkAreaSetDefaults(Color16 first, Color16 second, bool colourScreen) {
+  gDefaults.colors[0] = first;
+  gDefaults.colors[1] = second;
+  gDefaults.colourScreen = colourScreen;
+}
+
+void WorkAreaDefaultColor(uint16_t i, Color16* color) {
+  if (i > 1) return;
+  if (gDefaults.colourScreen)
+    *color = gDefaults.colors[i];
+  else
+    *color = i == 0 ? kBlack : kWhite;
+}
+
+void WorkAreaSetColor(GraphTask* task, uint16_t i, Color16 color) {
+  if (i > 1) return;
+  task->workColors[i] = color;
+  if (task->workAreasShown && gHooks.overlayRedraw) gHooks.overlayRedraw(task, WorkAreaOverlayLevel);
+}
+
+bool WorkAreaShown(const GraphTask* task) { return task->workAreasShown != 0; }
+
+bool WorkAreaShow(GraphTask* task) {
+  if (task->workAreasShown) return true;
+  const LayerCanvas* canvas = task->status->canvas;
+  BitmapPort* bitmap = BmpNewMono(canvas->width, canvas->height);
+  if (!bitmap) return false;
+  if (gHooks.busyCursor) gHooks.busyCursor(true);
+  bool maskMode = task->cellQueue && task->cellQueue->maskMode;
+  if (gHooks.progressOpen) gHooks.progressOpen("Accumulating work areas", maskMode ? canvas->height : task->remaining);
+  PassSetProgressHook(ProgressStep, nullptr);
+  PortState saved;
+  PortSaveState(&saved);
+  PortSetBitmap(bitmap);
+  PortUseStyle(StyleScratchA);
+  PortSetPattern(1);
+  PortSetForeColor(kWhite);
+  PortSetBackColor(kWhite);
+  DrawRectFill(Rect16{0, 0, canvas->height, canvas->width});
+  PortSetForeColor(kBlack);
+  // A finished or aborted task has no pass left and nothing pending.
+  if (task->hasEngine && task->installed && task->ops.drawPending) task->ops.drawPending(task);
+  PortRestoreState(&saved);
+  PassSetProgressHook(nullptr, nullptr);
+  if (gHooks.progressClose) gHooks.progressClose();
+  if (gHooks.busyCursor) gHooks.busyCursor(false);
+  task->workBitmap = bitmap;
+  if (gHooks.overlayAdd) gHooks.overlayAdd(task, WorkAreaOverlayLevel);
+  task->workPhase = 0;
+  task->workAreasShown = 1;
+  task->blinkTimer = TimerCancelIfSet(task->blinkTimer);
+  task->blinkTimer = TimerSchedule(BlinkFirst, task, WorkAreaBlinkMs);
+  return true;
+}
+
+void WorkAreaHide(GraphTask* task) {
+  if (gBatches.owner == task) {
+    gBatches.inside.count = 0;
+    gBatches.outside.count = 0;
+    gBatches.owner = nullptr;
+  }
+  task->blinkTimer = TimerCancelIfSet(task->blinkTimer);
+  bool wasShown = task->workAreasShown != 0;
+  task->workAreasShown = 0;
+  if (task->workBitmap) BmpFree(task->workBitmap);
+  task->workBitmap = nullptr;
+  if (!wasShown) return;
+  if (gHooks.overlayRemove) gHooks.overlayRemove(task, WorkAreaOverlayLevel);
+  if (gHooks.viewRedraw) gHooks.viewRedraw(task);
+}
+
+void WorkAreaDrawOverlay(GraphTask* task, Rect16 dstRect, bool intoPicture) {
+  if (intoPicture || !task->workAreasShown || !task->workBitmap || gBatches.owner == task) return;
+  PortState saved;
+  PortSaveState(&saved);
+  PortUseStyle(StyleScratchB);
+  PortSetForeColor(task->workColors[task->workPhase & 1]);
+  PortSetBackColor(kWhite);
+  Rect16 source;
+  BmpBounds(task->workBitmap, &source);
+  PortBlitMasked(&task->workBitmap->port, &task->workBitmap->port, source, source, dstRect);
+  PortRestoreState(&saved);
 }
