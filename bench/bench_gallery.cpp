@@ -17,7 +17,7 @@ const char* const kGallery[] = {
     "x^2-y^2=1",      "x*y=1",           "x*y<1",       "y=x^2",      "y=x^2-2",        "y=x^3-x",
     "y<x",            "y=sin(x)",        "x=sin(y)",    "y=cos(x)*x", "y=tan(x)",       "y=1/x",
     "y=ln(x)",        "y=floor(x)",      "y^2=x^3-x",   "cos(x)=y^2", "sin(x)=cos(y)",  "sin(x)+sin(y)=0",
-    "sin(x*y)=0",     "sin(x^2+y^2)=0",
+    "sin(x*y)=0",     "sin(x^2+y^2)=0",  "mod(x,2)<1",  "mod(x+y,1)<0.5", "y=arcsin(x)",
 };
 
 HarnessOptions Options(const char* keys, HarnessUntil until) {
