@@ -18,6 +18,9 @@ const char* const kGallery[] = {
     "y<x",            "y=sin(x)",        "x=sin(y)",    "y=cos(x)*x", "y=tan(x)",       "y=1/x",
     "y=ln(x)",        "y=floor(x)",      "y^2=x^3-x",   "cos(x)=y^2", "sin(x)=cos(y)",  "sin(x)+sin(y)=0",
     "sin(x*y)=0",     "sin(x^2+y^2)=0",  "mod(x,2)<1",  "mod(x+y,1)<0.5", "y=arcsin(x)",
+    "y=|x|-1",
+    "y={x^2\rif\rx<1\r2-x\rif\rx>=1}",  // piecewise: Return closes each part of a row
+
 };
 
 HarnessOptions Options(const char* keys, HarnessUntil until) {
