@@ -13,17 +13,13 @@
 #include "relations/eval_context.h"
 #include "relations/interval_interpreter.h"
 #include "relations/interval_set.h"
+#include "relations/operator_table.h"
 
 namespace {
 
 constexpr uint32_t kMemoryBlock = 768;
 constexpr uint32_t kMemoryTotal = 3072;
 
-constexpr uint16_t kOpEqual = 2;
-constexpr uint16_t kOpLess = 3;
-constexpr uint16_t kOpLessEqual = 4;
-constexpr uint16_t kOpOr = 17;
-constexpr uint16_t kOpAnd = 25;
 
 // The hook's normalised copies of its operands (one task runs at a time).
 struct HookScratch {
@@ -83,11 +79,11 @@ void LevelOver(GraphTask* task) {
 }
 
 bool SetOp(uint16_t opcode, const IntervalSet* l, const IntervalSet* r, IntervalSet* out) {
-  if (opcode == kOpOr) {
+  if (opcode == OpOr) {
     IntervalSetUnion(l, r, out);
     return true;
   }
-  if (opcode == kOpAnd) {
+  if (opcode == OpAnd) {
     IntervalSetIntersect(l, r, out);
     return true;
   }
@@ -100,8 +96,8 @@ void ExplicitPassOpHook(EvalContext* ctx, void* user, uint16_t opcode, int16_t o
   auto* task = static_cast<GraphTask*>(user);
   const ColumnWork* w = &task->columnWork;
   IntervalSet* out = EvalContextRegister(ctx, HookResultItem(opcode, operandCount, words));
-  bool known = opcode == kOpEqual || opcode == kOpLess || opcode == kOpLessEqual || opcode == kOpOr ||
-               opcode == kOpAnd;
+  bool known = opcode == OpEqual || opcode == OpLess || opcode == OpLessEqual || opcode == OpOr ||
+               opcode == OpAnd;
   if (!known || operandCount != 2) {
     IntervalSetClear(out);
     return;
@@ -115,7 +111,7 @@ void ExplicitPassOpHook(EvalContext* ctx, void* user, uint16_t opcode, int16_t o
   bool leftDependent = words[0] == w->dependentItem;
   bool rightDependent = words[1] == w->dependentItem;
   const double* range = &w->otherRange.lo;
-  if (opcode == kOpEqual) {
+  if (opcode == OpEqual) {
     if (leftDependent || rightDependent)
       IntervalSetIntersect(s.left, s.right, out);
     else

@@ -20,17 +20,12 @@
 #include "relations/eval_defaults.h"
 #include "relations/interval_interpreter.h"
 #include "relations/interval_set.h"
+#include "relations/operator_table.h"
 #include "relations/operator_hook_set.h"
 #include "relations/relation_slots.h"
 
 namespace {
 
-constexpr uint16_t kOpEqual = 2;
-constexpr uint16_t kOpLess = 3;
-constexpr uint16_t kOpLessEqual = 4;
-constexpr uint16_t kOpOr = 17;
-constexpr uint16_t kOpAnd = 25;
-constexpr uint16_t kOpSlot = 44;
 constexpr double kEdgeFraction = 0.001;
 
 // The hooks' normalised copies of their operands (one task runs at a time).
@@ -54,7 +49,7 @@ bool SingleCertain(const IntervalSet* set) {
   return set->count == 1 && (set->pieces[0].flags & (IntervalUncertain | IntervalJump)) == 0;
 }
 
-bool IsRelation(int16_t op) { return op == kOpEqual || op == kOpLess || op == kOpLessEqual; }
+bool IsRelation(int16_t op) { return op == OpEqual || op == OpLess || op == OpLessEqual; }
 
 // The operands of a hooked instruction: words are {slot,} left, right, result.
 struct Operands {
@@ -96,20 +91,20 @@ void Compare(const ColumnWork* w, const Operands& o) {
 void VerifyHook(EvalContext* ctx, void* user, uint16_t opcode, int16_t operandCount, const uint16_t* words) {
   auto* task = static_cast<GraphTask*>(user);
   ColumnWork* w = &task->columnWork;
-  bool slot = opcode == kOpSlot;
+  bool slot = opcode == OpRelationSlot;
   RelationSlot* entry = slot && words[0] < w->slots->count ? &w->slots->entries[words[0]] : nullptr;
   const uint16_t* operands = slot ? words + 1 : words;
   bool binary = operandCount == 2;
-  if (!binary || (opcode != kOpOr && opcode != kOpAnd && !(entry && IsRelation(entry->relation)))) {
+  if (!binary || (opcode != OpOr && opcode != OpAnd && !(entry && IsRelation(entry->relation)))) {
     IntervalSetClear(EvalContextRegister(ctx, HookResultItem(opcode, operandCount, words)));
     return;
   }
   Operands o = ReadOperands(ctx, w, operands, false);
-  if (opcode == kOpOr) {
+  if (opcode == OpOr) {
     IntervalSetUnion(o.left, o.right, o.out);
-  } else if (opcode == kOpAnd) {
+  } else if (opcode == OpAnd) {
     IntervalSetIntersect(o.left, o.right, o.out);
-  } else if (entry->relation == kOpEqual) {
+  } else if (entry->relation == OpEqual) {
     if (o.leftDependent || o.rightDependent)
       IntervalSetIntersect(o.left, o.right, o.out);
     else
@@ -124,25 +119,25 @@ void VerifyHook(EvalContext* ctx, void* user, uint16_t opcode, int16_t operandCo
 void EdgeHook(EvalContext* ctx, void* user, uint16_t opcode, int16_t operandCount, const uint16_t* words) {
   auto* task = static_cast<GraphTask*>(user);
   ColumnWork* w = &task->columnWork;
-  bool slot = opcode == kOpSlot;
+  bool slot = opcode == OpRelationSlot;
   RelationSlot* entry = slot && words[0] < w->slots->count ? &w->slots->entries[words[0]] : nullptr;
   const uint16_t* operands = slot ? words + 1 : words;
   bool binary = operandCount == 2;
-  if (!binary || (opcode != kOpOr && opcode != kOpAnd && !(entry && IsRelation(entry->relation)))) {
+  if (!binary || (opcode != OpOr && opcode != OpAnd && !(entry && IsRelation(entry->relation)))) {
     IntervalSetClear(EvalContextRegister(ctx, HookResultItem(opcode, operandCount, words)));
     return;
   }
   Operands o = ReadOperands(ctx, w, operands, true);
-  if (opcode == kOpOr) {
+  if (opcode == OpOr) {
     IntervalSetOrMerge(o.left, o.right, o.out);
     return;
   }
-  if (opcode == kOpAnd) {
+  if (opcode == OpAnd) {
     IntervalSetMergeFlagged(o.left, o.right, o.out);
     return;
   }
   IntervalSet* value = Scratch().combined;
-  if (entry->relation == kOpEqual) {
+  if (entry->relation == OpEqual) {
     if (o.leftDependent)
       IntervalSetCopy(o.right, value);
     else if (o.rightDependent)
@@ -157,7 +152,7 @@ void EdgeHook(EvalContext* ctx, void* user, uint16_t opcode, int16_t operandCoun
     IntervalSetCopy(value, o.out);
     return;
   }
-  if (entry->relation != kOpEqual)
+  if (entry->relation != OpEqual)
     IntervalSetOrMerge(entry->set, value, o.out);
   else if (entry->flag && SingleCertain(entry->set) && SingleCertain(value))
     IntervalSetPairHull(entry->set, value, o.out);

@@ -9,14 +9,13 @@
 #include "relations/eval_context.h"
 #include "relations/eval_defaults.h"
 #include "relations/interval_interpreter.h"
+#include "relations/operator_table.h"
 #include "relations/op_flag_table.h"
 #include "relations/operator_hook_set.h"
 #include "relations/variable_list.h"
 
 namespace {
 
-constexpr uint16_t kOpSign = 42;
-constexpr uint16_t kOpBranch = 43;
 constexpr double kEdgeFraction = 0.001;
 // Corners low-low, low-high, high-high, high-low.
 constexpr uint8_t kXSide[4] = {0, 0, 1, 1};
@@ -94,12 +93,12 @@ void SignHook(EvalContext* ctx, void* user, uint16_t opcode, int16_t operandCoun
   auto* v = static_cast<VerifyProgram*>(user);
   IntervalSet* out = EvalContextRegister(ctx, HookResultItem(opcode, operandCount, words));
   OpFlagEntry* entry = EntryOf(v, words[0]);
-  if ((opcode != kOpSign && opcode != kOpBranch) || operandCount != 1) {
+  if ((opcode != OpEquationWrap && opcode != OpAlternativeWrap) || operandCount != 1) {
     IntervalSetClear(out);
     return;
   }
   IntervalSet* operand = EvalContextRegister(ctx, words[1]);
-  if (opcode == kOpBranch) {
+  if (opcode == OpAlternativeWrap) {
     if (operand != out) IntervalSetCopy(operand, out);
     if (entry) BranchState(entry, SingleCertain(out));
     return;
@@ -113,14 +112,14 @@ void SignHook(EvalContext* ctx, void* user, uint16_t opcode, int16_t operandCoun
 void CoverHook(EvalContext* ctx, void* user, uint16_t opcode, int16_t operandCount, const uint16_t* words) {
   auto* v = static_cast<VerifyProgram*>(user);
   IntervalSet* out = EvalContextRegister(ctx, HookResultItem(opcode, operandCount, words));
-  if ((opcode != kOpSign && opcode != kOpBranch) || operandCount != 1) {
+  if ((opcode != OpEquationWrap && opcode != OpAlternativeWrap) || operandCount != 1) {
     IntervalSetClear(out);
     return;
   }
   IntervalSet* operand = EvalContextRegister(ctx, words[1]);
   if (operand != out) IntervalSetCopy(operand, out);
   OpFlagEntry* entry = EntryOf(v, words[0]);
-  if (opcode == kOpBranch && entry) entry->marks[v->coverRun] = SingleCertain(out) ? 1 : 0;
+  if (opcode == OpAlternativeWrap && entry) entry->marks[v->coverRun] = SingleCertain(out) ? 1 : 0;
 }
 
 void BindExtra(GraphTask* task, EvalContext* ctx, const Interval* box) {
