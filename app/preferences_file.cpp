@@ -57,7 +57,7 @@ bool HoldsWholeRecord(const ByteStream* stream) {
 
 bool RedirectSet(const ByteStream* stream) { return stream->data[stream->readPos] == 1; }
 
-// Opens and reads one candidate. *opened becomes the spec when the file could be opened (the old one freed);
+// Opens and reads one candidate. *opened becomes the file spec when the file could be opened (the old one freed);
 // the stream read, or null.
 ByteStream* TryFile(FileSpec* spec, FileSpec** opened) {
   if (!spec) return nullptr;

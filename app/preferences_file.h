@@ -16,10 +16,10 @@ constexpr uint16_t PrefsFileVersion = 202;
 constexpr uint16_t PrefsSaveFailedText = 3000;  // "The preferences file could not be saved."
 constexpr uint16_t PrefsSaveFailedButton = 3001;  // "Ok"
 
-// Start-up: the preferences kind, then PrefsLoad; the spec of the file read is kept for saving.
+// Start-up: the preferences kind, then PrefsLoad; the file spec of the file read is kept for saving.
 void PrefsInit();
 // Finds and reads the file and fills the record panel by panel (factory defaults without a file). Returns
-// the spec of the last file that could be opened (the caller's), or null.
+// the file spec of the last file that could be opened (the caller's), or null.
 FileSpec* PrefsLoad();
 const FileSpec* PrefsFileSpec();  // the file kept by PrefsInit, or null
 const FileKind* PrefsFileKind();

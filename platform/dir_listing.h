@@ -1,6 +1,6 @@
 // Folder listing: every entry of a folder, "." and ".." included, as a FileSpec in that folder, in name order.
 // A file is named up to its last dot and takes the kind of its extension; a directory keeps its whole name
-// and is kind 10, so its spec names that directory.
+// and is kind 10, so its file spec names that directory.
 #pragma once
 #include <cstdint>
 
@@ -8,12 +8,12 @@
 #include "platform/file_spec.h"
 
 struct DirListing {
-  FileSpec* folder;       // owned copy of the folder spec
+  FileSpec* folder;       // owned copy of the folder file spec
   uint8_t firstCall;      // the search starts at the first DirListNext
   HostDirSearch* search;  // null before the start and when it could not start
   HostDirEntry last;      // the entry found last
 };
 
 DirListing* DirListOpen(const FileSpec* folder);
-FileSpec* DirListNext(DirListing* listing);  // a new spec, or null at the end or when the folder cannot be read
+FileSpec* DirListNext(DirListing* listing);  // a new file spec, or null at the end or when the folder cannot be read
 void DirListClose(DirListing* listing);

@@ -91,7 +91,7 @@ struct StyleFontHooks {
   void (*retain)(FontSpec* spec);
   void (*release)(FontSpec* spec);
   void (*select)(FontSpec* spec);  // into the current context; null selects the context's initial font back
-  FontSpec* (*withFace)(FontSpec* old, FontFace* face);  // a new spec (use count taken), old released
+  FontSpec* (*withFace)(FontSpec* old, FontFace* face);  // a new font spec (use count taken), old released
   FontSpec* (*withSize)(FontSpec* old, int16_t size);
   FontSpec* (*withStyle)(FontSpec* old, uint16_t bits);
   FontSpec* (*withScale)(FontSpec* old, double scale);

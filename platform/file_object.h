@@ -1,5 +1,5 @@
 // Files opened from a FileSpec: open, create, delete, read, write, position and size, and the three access
-// modes. The extension of an existing file matches without regard to case: a spec of kind cxf finds
+// modes. The extension of an existing file matches without regard to case: a file spec of kind cxf finds
 // "graph.CXF" when there is no "graph.cxf". No operation shows a message; failures answer null or false.
 #pragma once
 #include <cstdint>
@@ -27,7 +27,7 @@ struct FileObject {
 };
 
 FileObject* FileOpen(const FileSpec* spec, const FileAccessMode* mode);  // an existing file, or null
-void FileClose(FileObject* file);  // closes the handle and frees the record with its spec copy
+void FileClose(FileObject* file);  // closes the handle and frees the record with its file spec copy
 
 bool FileExists(const FileSpec* spec);
 // False when the file exists or cannot be made; the new file is made for reading and writing, unshared, and
@@ -47,6 +47,6 @@ bool FileSetEnd(FileObject* file);                           // the file ends at
 bool FileWriteU16BE(FileObject* file, uint16_t value);
 bool FileReadU16BE(FileObject* file, uint16_t* value);
 
-// The path of the file the spec names: its full path, or the existing file that differs from it only in the
+// The path of the file the file spec names: its full path, or the existing file that differs from it only in the
 // case of the extension (the first in name order). A new string.
 char* FileSpecResolvePath(const FileSpec* spec);

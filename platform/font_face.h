@@ -23,6 +23,6 @@ uint16_t FontFaceCount();
 // The n-th listed face from 1 (0 counts as 1); null past the end.
 FontFace* FontFaceAt(uint16_t n);
 
-// Frees every face with its specs and their fonts, and forgets the enumeration (the end of the run, once no
-// style or context holds a spec).
+// Frees every face with its font specs and their fonts, and forgets the enumeration (the end of the run, once no
+// style or context holds a font spec).
 void FontFacesFreeAll();

@@ -28,7 +28,7 @@ HostFont* MakeFont(const FontFace* face, int16_t size, uint16_t style, int32_t w
   return HostFontCreate(&request);
 }
 
-// Lists a spec that has just got its font; the held selection keeps the trim from taking that very font.
+// Lists a font spec that has just got its font; the held selection keeps the trim from taking that very font.
 void EnterInCache(FontSpec* spec) {
   spec->selectCount++;
   FontCacheAdd(spec);

@@ -1,6 +1,6 @@
 // Font specs: a face at a size with style bits and a width scale, shared by everyone who asks for the same
-// four and never freed. A spec holds a system font only while the font cache keeps it; use counts say how
-// many holders a spec has, selection counts in how many device contexts its font is selected (a selected font
+// four and never freed. A font spec holds a system font only while the font cache keeps it; use counts say how
+// many holders a font spec has, selection counts in how many device contexts its font is selected (a selected font
 // is never deleted).
 #pragma once
 #include <cstdint>
@@ -12,7 +12,7 @@ struct FontSpec;
 constexpr uint16_t FontStyleItalic = 1;
 constexpr uint16_t FontStyleBold = 4;
 
-// The spec's place in the font cache's list, oldest first; listed only while the spec holds a font.
+// The font spec's place in the font cache's list, oldest first; listed only while the font spec holds a font.
 struct FontCacheNode {
   FontSpec* older;
   FontSpec* newer;
@@ -35,7 +35,7 @@ struct FontSpec {
   int16_t selectCount;
 };
 
-// Two specs of one face are the same font when size, style bits and width scale are equal.
+// Two font specs of one face are the same font when size, style bits and width scale are equal.
 struct FontKey {
   FontFace* face;
   int16_t size;
@@ -50,18 +50,18 @@ struct FontHeights {
   int16_t leadingBelow;
 };
 
-// The shared spec with one more use, or a new one with use count 1; a null face is the default face. Null
+// The shared font spec with one more use, or a new one with use count 1; a null face is the default face. Null
 // when the face does not exist or the system makes no such font.
 FontSpec* FontSpecGet(FontFace* face, int16_t size, uint16_t style, double widthScale);
-// A new spec (use count 0) with its font made, its heights read and its font listed in the cache; null when
+// A new font spec (use count 0) with its font made, its heights read and its font listed in the cache; null when
 // the font cannot be made. FontSpecGet enters it in its face's array, which owns it from then on.
 FontSpec* FontSpecCreate(const FontKey* key);
-// Makes the spec's font again when the cache has dropped it; it stays without one when that fails.
+// Makes the font spec's font again when the cache has dropped it; it stays without one when that fails.
 void FontSpecRealize(FontSpec* spec);
 
 void FontSpecRetain(FontSpec* spec);
 void FontSpecRelease(FontSpec* spec);
-// The spec of the four properties with a use taken, old released when there is one; null (old kept) on
+// The font spec of the four properties with a use taken, old released when there is one; null (old kept) on
 // failure. The With forms keep the other three properties of old; they give null for a null old.
 FontSpec* FontSpecReplace(FontSpec* old, FontFace* face, int16_t size, uint16_t style, double widthScale);
 FontSpec* FontSpecWithScale(FontSpec* old, double widthScale);

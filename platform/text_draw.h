@@ -8,8 +8,8 @@ constexpr int16_t TextStyleFontSize = 15;  // every new style's font: the defaul
 
 // Start-up: the grey-text colour, the font cache and its template, the styles' font operations.
 void TextInit();
-// The end of the run's text state: every font dropped, every spec and face freed, the styles' font operations
-// gone. Only once no style holds a spec any more.
+// The end of the run's text state: every font dropped, every font spec and face freed, the styles' font operations
+// gone. Only once no style holds a font spec any more.
 void TextFreeAll();
 // The grey-text colour as TextInit reads it from the system (0: the system has none).
 void TextSetGrayColor(uint32_t rgb);

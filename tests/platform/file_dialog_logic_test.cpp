@@ -108,7 +108,7 @@ struct Outcome {
   std::vector<uint16_t> alerts;
   std::string shown;
   uint16_t kind;       // the current kind afterwards
-  std::string result;  // the accepted spec's path, when ended
+  std::string result;  // the accepted file spec's path, when ended
 };
 
 Outcome Press(FakeDialog* fake, FileDialogState* state, const char* text) {

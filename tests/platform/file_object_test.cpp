@@ -12,7 +12,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A spec of a file in the test's current folder.
+// A file spec of a file in the test's current folder.
 class FileObjects : public TempFolders {
  protected:
   FileSpec* Spec(const char* name, uint16_t kind) {
@@ -78,7 +78,7 @@ TEST_F(FileObjects, AnExistingFileIsFoundWhateverTheCaseOfItsExtension) {
     uint16_t kind;
     bool exists;
     bool creates;         // FileCreateEmpty makes the file
-    const char* content;  // what opening the spec reads afterwards; null: it does not open
+    const char* content;  // what opening the file spec reads afterwards; null: it does not open
   };
   const Case cases[] = {
       {"Graph", FileKindFull, true, false, "upper"},
@@ -103,7 +103,7 @@ TEST_F(FileObjects, AnExistingFileIsFoundWhateverTheCaseOfItsExtension) {
     }
     FileSpecFree(spec);
   }
-  // Removing through a spec removes the file of the other case.
+  // Removing through a file spec removes the file of the other case.
   FileSpec* upper = Spec("Graph", FileKindFull);
   EXPECT_TRUE(FileDelete(upper));
   EXPECT_FALSE(fs::exists(Current() / "Graph.CXF"));

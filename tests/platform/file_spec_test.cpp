@@ -27,7 +27,7 @@ std::ostream& operator<<(std::ostream& out, const Parts& p) {
   return out << "{" << p.directory << " | " << p.name << " | " << p.kind << "}";
 }
 
-// The spec's parts, and the spec freed; nothing for a null spec.
+// The file spec's parts, and the file spec freed; nothing for a null file spec.
 std::optional<Parts> Take(FileSpec* spec) {
   if (!spec) return std::nullopt;
   Parts parts{spec->directory, spec->name, FileKindIndex(spec->kind)};

@@ -23,7 +23,7 @@ class FontCacheTest : public TextFixture {
     ASSERT_NE(standard_, nullptr);
     port_ = BmpNewMono(16, 16);
   }
-  // The bitmap port current with the standard style: the standard spec selected in the port's context.
+  // The bitmap port current with the standard style: the standard font spec selected in the port's context.
   void DrawOnPort() {
     PortSetBitmap(port_);
     PortUseStyle(StyleStandard);
@@ -221,7 +221,7 @@ TEST_F(FontCacheTest, AFailedSelectionLeavesTheContextsFontAndEveryCountAsTheyWe
     EXPECT_EQ(PortFontState()->selected, standard_);
     EXPECT_EQ(standard_->selectCount, 1);
   }
-  PortSetFont(lost);  // the style takes the spec; the context keeps its font
+  PortSetFont(lost);  // the style takes the font spec; the context keeps its font
   EXPECT_EQ(StyleStandard->font, lost);
   EXPECT_EQ(HostDcFont(dc), before);
   EXPECT_EQ(lost->selectCount, 0);
