@@ -1,6 +1,5 @@
 #include "app/byte_scrambler.h"
 
-#include "app/clock_seed.h"
 #include "platform/byte_stream.h"
 #include "platform/random_state.h"
 
@@ -12,7 +11,7 @@ constexpr uint32_t kStep = 32;
 
 ByteStream* ScrambleBytes(ByteStream* plain) {
   uint8_t state[RandomWordCount * 4 + 1];
-  ClockSeedBytes(state, RandomStateSize());
+  if (!RandomSystemBytes(state, RandomStateSize())) return nullptr;
   return ScrambleBytesWithState(plain, state);
 }
 

@@ -7,7 +7,8 @@
 
 struct ByteStream;
 
-// The unread bytes of plain (read position to written length), scrambled under a state drawn from the clock.
+// The unread bytes of plain (read position to written length), scrambled under a state drawn from the
+// system's random source, so two saves never share one; null when the system has no random source.
 ByteStream* ScrambleBytes(ByteStream* plain);
 // The same under the given state (RandomStateSize bytes).
 ByteStream* ScrambleBytesWithState(ByteStream* plain, const uint8_t* state);

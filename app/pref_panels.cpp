@@ -405,21 +405,38 @@ void PrefsPanelWriteFrom(uint16_t panel, const PreferencesRecord* record, ByteSt
 
 void PrefsPasswordReadInto(PreferencesRecord* record, ByteStream* stream) {
   PasswordHashClear(&record->password);
-  if (!stream || ByteStreamBytesLeft(stream) < PrefsPasswordRecordBytes) return;
+  if (!stream || ByteStreamBytesLeft(stream) == 0) return;
+  // Every length is checked against the bytes left before it is read, so nothing is read past the end.
   PasswordHash hash{};
-  hash.scheme = ByteStreamReadU8(stream);
-  hash.iterations = ByteStreamReadU32(stream);
-  ByteStreamReadBytes(stream, hash.salt, PasswordSaltBytes);
-  ByteStreamReadBytes(stream, hash.digest, Sha256DigestBytes);
+  uint8_t scheme = stream->data[stream->readPos];
+  if (scheme == PasswordSchemeArgon2id) {
+    if (ByteStreamBytesLeft(stream) < PrefsPasswordEncodedHeaderBytes) return;
+    hash.scheme = ByteStreamReadU8(stream);
+    uint16_t length = ByteStreamReadU16(stream);
+    if (length == 0 || length >= PasswordEncodedBytes || length > ByteStreamBytesLeft(stream)) return;
+    ByteStreamReadBytes(stream, hash.encoded, length);
+  } else {
+    if (ByteStreamBytesLeft(stream) < PrefsPasswordRecordBytes) return;
+    hash.scheme = ByteStreamReadU8(stream);
+    hash.iterations = ByteStreamReadU32(stream);
+    ByteStreamReadBytes(stream, hash.salt, PasswordSaltBytes);
+    ByteStreamReadBytes(stream, hash.digest, PasswordDigestBytes);
+  }
   if (hash.scheme != PasswordSchemeNone && PasswordHashIsValid(&hash)) record->password = hash;
 }
 
 void PrefsPasswordWriteFrom(const PreferencesRecord* record, ByteStream* stream) {
   const PasswordHash& hash = record->password;
   ByteStreamWriteU8(stream, hash.scheme);
+  if (hash.scheme == PasswordSchemeArgon2id) {
+    size_t length = strnlen(hash.encoded, PasswordEncodedBytes - 1);
+    ByteStreamWriteU16(stream, static_cast<uint16_t>(length));
+    ByteStreamWriteBytes(stream, hash.encoded, static_cast<uint32_t>(length));
+    return;
+  }
   ByteStreamWriteU32(stream, hash.iterations);
   ByteStreamWriteBytes(stream, hash.salt, PasswordSaltBytes);
-  ByteStreamWriteBytes(stream, hash.digest, Sha256DigestBytes);
+  ByteStreamWriteBytes(stream, hash.digest, PasswordDigestBytes);
 }
 
 void PrefsReadAllInto(PreferencesRecord* record, ByteStream* stream) {

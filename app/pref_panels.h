@@ -48,9 +48,11 @@ extern PreferencesPanel PrefsPanels[PrefsPanelCount];
 void PrefsPanelReadInto(uint16_t panel, PreferencesRecord* record, ByteStream* stream);
 void PrefsPanelWriteFrom(uint16_t panel, const PreferencesRecord* record, ByteStream* stream);
 
-// The password record that follows the panels: scheme, iteration count, salt and digest. A stream that ends
-// before it, or a record that is short or not valid, gives no password.
-constexpr uint32_t PrefsPasswordRecordBytes = 1 + 4 + PasswordSaltBytes + Sha256DigestBytes;
+// The password record that follows the panels: the scheme byte, then for schemes 0 and 1 the iteration
+// count, salt and digest, for scheme 2 a 16-bit length and the encoded string (no NUL). A stream that ends
+// before it, or a record that is short, too long, of an unknown scheme or not valid, gives no password.
+constexpr uint32_t PrefsPasswordRecordBytes = 1 + 4 + PasswordSaltBytes + PasswordDigestBytes;  // schemes 0, 1
+constexpr uint32_t PrefsPasswordEncodedHeaderBytes = 1 + 2;                                     // scheme 2
 void PrefsPasswordReadInto(PreferencesRecord* record, ByteStream* stream);
 void PrefsPasswordWriteFrom(const PreferencesRecord* record, ByteStream* stream);
 

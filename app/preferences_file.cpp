@@ -156,21 +156,15 @@ bool PrefsFileWrite(FileObject* file, ByteStream* scrambled) {
 }
 
 bool PrefsSaveTo(const FileSpec* spec) {
-  if (!FileExists(spec) && !FileCreateEmpty(spec)) {
-    Fail();
-    return false;
-  }
-  FileObject* file = FileOpen(spec, &FileModeShared);
-  if (!file) {
-    Fail();
-    return false;
-  }
+  // Scrambled first: without a generator state nothing is created or changed.
   ByteStream* plain = PrefsSerialize(true);
   ByteStream* scrambled = ScrambleBytes(plain);
-  bool written = FileSetPos(file, 0) && PrefsFileWrite(file, scrambled) && FileSetEnd(file);
-  ByteStreamFree(scrambled);
   ByteStreamFree(plain);
-  FileClose(file);
+  FileObject* file = nullptr;
+  if (scrambled && (FileExists(spec) || FileCreateEmpty(spec))) file = FileOpen(spec, &FileModeShared);
+  bool written = file && FileSetPos(file, 0) && PrefsFileWrite(file, scrambled) && FileSetEnd(file);
+  if (file) FileClose(file);
+  ByteStreamFree(scrambled);
   if (!written) Fail();
   return written;
 }

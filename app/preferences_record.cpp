@@ -18,6 +18,6 @@ PreferencesRecord* PrefsRecord() {
   return gRecord;
 }
 
-void PrefsPasswordSet(const char* text) { PasswordHashSet(&PrefsRecord()->password, text); }
+bool PrefsPasswordSet(const char* text) { return PasswordHashSet(&PrefsRecord()->password, text); }
 
 bool PrefsPasswordMatches(const char* text) { return PasswordHashMatches(&PrefsRecord()->password, text); }

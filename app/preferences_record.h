@@ -92,5 +92,6 @@ struct PreferencesRecord {
 PreferencesRecord* PrefsRecord();
 
 // The password of the preferences and document prompts. "" means none, which only the empty text matches.
-void PrefsPasswordSet(const char* text);
+// Setting fails (false, the old password kept) only when the hash cannot be made.
+bool PrefsPasswordSet(const char* text);
 bool PrefsPasswordMatches(const char* text);

@@ -1,5 +1,6 @@
 #include "platform/random_state.h"
 
+#include "host/kernel/system_random.h"
 #include "platform/clock_time.h"
 #include "platform/memory.h"
 #include "platform/temp_pool.h"
@@ -70,3 +71,5 @@ void RandomSeedFromTime() {
   RandomSetState(bytes);
   MemFree(bytes);
 }
+
+bool RandomSystemBytes(uint8_t* out, uint32_t count) { return HostRandomBytes(out, count); }

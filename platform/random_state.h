@@ -28,3 +28,6 @@ uint16_t RandomU16();  // low 16 bits of the next value
 uint32_t RandomU32();
 double RandomUniform(double x);  // the next value scaled to 0 .. x inclusive
 void RandomSeedFromTime();       // a state of bytes from the standard generator seeded by the time
+
+// Bytes from the system's random source (no generator is touched); false when the system has none.
+bool RandomSystemBytes(uint8_t* out, uint32_t count);

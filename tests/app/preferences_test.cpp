@@ -41,6 +41,22 @@ bool SameColour(const Color16& a, const Color16& b) {
   return a.red == b.red && a.green == b.green && a.blue == b.blue;
 }
 
+bool SamePassword(const PasswordHash& a, const PasswordHash& b) {
+  return a.scheme == b.scheme && a.iterations == b.iterations && std::memcmp(a.salt, b.salt, sizeof a.salt) == 0 &&
+         std::memcmp(a.digest, b.digest, sizeof a.digest) == 0 &&
+         std::strncmp(a.encoded, b.encoded, sizeof a.encoded) == 0;
+}
+
+// The hash of "pw", made once: each hash takes tens of milliseconds.
+const PasswordHash& PwHash() {
+  static const PasswordHash hash = [] {
+    PasswordHash made{};
+    EXPECT_TRUE(PasswordHashSet(&made, "pw"));
+    return made;
+  }();
+  return hash;
+}
+
 // The names of the fields in which two records differ (the redirect byte belongs to the file header).
 std::vector<std::string> Differences(const PreferencesRecord& a, const PreferencesRecord& b) {
   std::vector<std::string> names;
@@ -69,12 +85,7 @@ std::vector<std::string> Differences(const PreferencesRecord& a, const Preferenc
   if (ta.tickFontSize != tb.tickFontSize) names.push_back("defaultTicks.tickFontSize");
   if (!SameColour(ta.colour, tb.colour)) names.push_back("defaultTicks.colour");
   if (!SameColour(ta.mono, tb.mono)) names.push_back("defaultTicks.mono");
-  const PasswordHash& pa = a.password;
-  const PasswordHash& pb = b.password;
-  if (pa.scheme != pb.scheme || pa.iterations != pb.iterations || std::memcmp(pa.salt, pb.salt, sizeof pa.salt) != 0 ||
-      std::memcmp(pa.digest, pb.digest, sizeof pa.digest) != 0) {
-    names.push_back("password");
-  }
+  if (!SamePassword(a.password, b.password)) names.push_back("password");
   return names;
 }
 
@@ -153,7 +164,7 @@ void FillDistinct(PreferencesRecord* r) {
   r->equationBitmapRes = 0;
   r->viewBitmap = 1;
   r->viewBitmapRes = 4;
-  PasswordHashSet(&r->password, "pw");
+  r->password = PwHash();
 }
 
 // The stream of a record as a file holds it: the version, the redirect byte and the panels.
@@ -311,8 +322,13 @@ TEST(PreferencesRecord, AValueOutsideItsRangeTakesItsDefault) {
       {"equationBitmapRes", [](PreferencesRecord* r) { r->equationBitmapRes = 5; }},
       {"viewBitmapRes", [](PreferencesRecord* r) { r->viewBitmapRes = 5; }},
       {"prefsSavePassword", [](PreferencesRecord* r) { r->prefsSavePassword = 3; }},
-      {"password", [](PreferencesRecord* r) { r->password.iterations = 0; }},
       {"password", [](PreferencesRecord* r) { r->password.scheme = 7; }},
+      {"password", [](PreferencesRecord* r) { r->password.encoded[std::strlen(r->password.encoded) - 1] = '*'; }},
+      {"password",
+       [](PreferencesRecord* r) {
+         r->password.scheme = PasswordSchemeSha256;
+         r->password.iterations = 0;
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.field);
@@ -347,6 +363,83 @@ TEST(PreferencesRecord, NeitherExportTakesBothDefaults) {
   EXPECT_EQ(read.r.exportText, 1);
   EXPECT_EQ(read.r.exportPicture, 1);
   ByteStreamFree(stream);
+}
+
+// The bytes of a password record: the scheme, a 16-bit length and the given text.
+std::string EncodedRecord(const std::string& text, size_t length) {
+  return std::string(1, static_cast<char>(PasswordSchemeArgon2id)) + static_cast<char>(length >> 8) +
+         static_cast<char>(length & 0xFF) + text;
+}
+
+std::string HexBytes(const char* hex) {
+  std::string bytes;
+  for (size_t i = 0; hex[i] && hex[i + 1]; i += 2) bytes.push_back(static_cast<char>(std::stoi(std::string(hex + i, 2), nullptr, 16)));
+  return bytes;
+}
+
+// "Open Sesame" as the iterated SHA-256 code wrote it: scheme 1, 20000 rounds, salt and digest.
+const std::string kOldPasswordRecord = HexBytes(
+    "01" "00004e20" "a0a3a6a9acafb2b5b8bbbec1c4c7cacd"
+    "e59a22c14b17c58bdaf205f8ed884fe481911faf4d2726b2c203d84bd504fcbd");
+
+TEST(PreferencesRecord, PasswordRecordsOfEachSchemeAndDamagedOnes) {
+  Record filled;
+  FillDistinct(&filled.r);
+  ByteStream* panels = ByteStreamNew(128, 32);
+  for (int panel = PrefsPanelCount - 1; panel >= 0; --panel) PrefsPanelWriteFrom(panel, &filled.r, panels);
+  const std::string panelBytes = BytesOf(panels);
+  ByteStreamFree(panels);
+  const std::string encoded = PwHash().encoded;
+  const std::string libraryRejects = "$argon2id$v=19$m=65536,t=2,p=1$c2FsdA$!!!!";
+  struct Case {
+    const char* title;
+    std::string record;
+    const char* matches;  // the text that matches the password read; "" for none
+  };
+  const std::vector<Case> cases = {
+      {"none: the stream ends with the panels", "", ""},
+      {"none, as written", std::string(PrefsPasswordRecordBytes, '\0'), ""},
+      {"scheme 1 from older files", kOldPasswordRecord, "Open Sesame"},
+      {"the library's string", EncodedRecord(encoded, encoded.size()), "pw"},
+      {"trailing bytes are left alone", EncodedRecord(encoded, encoded.size()) + "more", "pw"},
+      {"a length past the end", EncodedRecord(encoded, encoded.size() + 1), ""},
+      {"a length far past the end", EncodedRecord(encoded, 0xFFFF), ""},
+      {"a length over the maximum", EncodedRecord(encoded + std::string(200, 'A'), PasswordEncodedBytes), ""},
+      {"a length of 0", EncodedRecord(encoded, 0), ""},
+      {"a record cut in its length", EncodedRecord("", 0).substr(0, 2), ""},
+      {"a NUL inside the string", EncodedRecord(encoded.substr(0, 20) + '\0' + encoded.substr(21), encoded.size()), ""},
+      {"a string the library rejects", EncodedRecord(libraryRejects, libraryRejects.size()), ""},
+      {"an unknown scheme", std::string(1, '\x07') + kOldPasswordRecord.substr(1), ""},
+      {"an unknown scheme, short", "\x07", ""},
+      {"scheme 1 cut short", kOldPasswordRecord.substr(0, PrefsPasswordRecordBytes - 1), ""},
+  };
+  Record expected;
+  FillDistinct(&expected.r);
+  PasswordHashClear(&expected.r.password);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    ByteStream* stream = StreamOf(panelBytes + c.record);
+    Record read;
+    PrefsReadAllInto(&read.r, stream);
+    EXPECT_FALSE(ByteStreamFailed(stream)) << "nothing is read past the end";
+    EXPECT_LE(stream->readPos, stream->length);
+    PasswordHash kept = read.r.password;
+    PasswordHashClear(&read.r.password);
+    EXPECT_EQ(Differences(expected.r, read.r), std::vector<std::string>{}) << "the panels are read as they are";
+    EXPECT_TRUE(PasswordHashMatches(&kept, c.matches));
+    if (c.matches[0] == 0) {
+      EXPECT_EQ(kept.scheme, PasswordSchemeNone);
+    } else {
+      EXPECT_FALSE(PasswordHashMatches(&kept, "")) << "a password is needed";
+      // Written back, the record is the same bytes.
+      read.r.password = kept;
+      ByteStream* again = ByteStreamNew(128, 32);
+      PrefsPasswordWriteFrom(&read.r, again);
+      EXPECT_EQ(BytesOf(again), c.record.substr(0, again->length));
+      ByteStreamFree(again);
+    }
+    ByteStreamFree(stream);
+  }
 }
 
 TEST(PreferencesValues, TablesAndAccessors) {
@@ -564,6 +657,44 @@ TEST_F(PreferencesFiles, TwoSavesDifferInBytesButReadBackEqual) {
   EXPECT_EQ(record->redirect, 1);
   EXPECT_TRUE(PrefsPasswordMatches("pw"));
   EXPECT_FALSE(PrefsPasswordMatches(""));
+}
+
+TEST_F(PreferencesFiles, AnOldPasswordIsKeptUntilSetAnewAndADamagedOneGivesNone) {
+  // A file whose password record is given: the factory defaults with font size 30, then the record.
+  auto fileWith = [](const std::string& passwordRecord) {
+    Record rec;
+    rec.r.equationFontSize = 30;
+    ByteStream* plain = PlainOf(&rec.r);
+    std::string bytes = BytesOf(plain);
+    ByteStreamFree(plain);
+    return FileOf(bytes.substr(0, bytes.size() - PrefsPasswordRecordBytes) + passwordRecord);
+  };
+  FileKind* kind = FileKindNew(FileKindPreferences);
+  FileSpec* spec = FileSpecNew((Current().string() + "/").c_str(), "prefs", kind);
+  WriteFile(Current() / "prefs.cxr", fileWith(kOldPasswordRecord));
+  EXPECT_EQ(Load().first, 30);
+  EXPECT_EQ(PrefsRecord()->password.scheme, PasswordSchemeSha256);
+  EXPECT_TRUE(PrefsPasswordMatches("Open Sesame"));
+  ASSERT_TRUE(PrefsSaveTo(spec));
+  EXPECT_EQ(Load().first, 30);
+  EXPECT_EQ(PrefsRecord()->password.scheme, PasswordSchemeSha256) << "saved as it was read";
+  EXPECT_TRUE(PrefsPasswordMatches("Open Sesame"));
+
+  ASSERT_TRUE(PrefsPasswordSet("Open Sesame"));
+  ASSERT_TRUE(PrefsSaveTo(spec));
+  PrefsReadAllInto(PrefsRecord(), nullptr);
+  EXPECT_EQ(Load().first, 30);
+  EXPECT_EQ(PrefsRecord()->password.scheme, PasswordSchemeArgon2id) << "upgraded when set";
+  EXPECT_TRUE(PrefsPasswordMatches("Open Sesame"));
+  EXPECT_FALSE(PrefsPasswordMatches("open sesame"));
+  EXPECT_EQ(ReadFile(Current() / "prefs.cxr").find("argon2"), std::string::npos) << "the file is scrambled";
+
+  const std::string encoded = PwHash().encoded;
+  WriteFile(Current() / "prefs.cxr", fileWith(EncodedRecord(encoded, encoded.size() + 1)));
+  EXPECT_EQ(Load().first, 30) << "the other fields are read";
+  EXPECT_TRUE(PrefsPasswordMatches(""));
+  FileSpecFree(spec);
+  FileKindFree(kind);
 }
 
 int gFailures = 0;
