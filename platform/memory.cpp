@@ -187,7 +187,7 @@ void MemGetStatus(MemoryStatus* out) {
   if (gMem.thunkRegistered) {
     out->free = MemThunkFreeSpace();
     out->total = MemThunkTotalMemory();
-    out->used = out->total - out->free;
+    out->used = out->total < out->free ? 0 : out->total - out->free;  // a total of 0 means "not known"
   } else {
     // Without the 16-bit library the figures are the program's own, with the host's available memory as free.
     out->used = MemLiveBytes();
