@@ -1,7 +1,8 @@
 // A password kept as a memory-hard hash (Argon2id, the library's encoded string with its own salt and
 // limits), never as its text. The empty password is "no password": scheme 0, which only the empty text
 // matches. Records of the older iterated SHA-256 scheme still verify; setting a password always makes a
-// record of the current scheme. Matching is byte-wise and case-sensitive, and costs one hash (tens of ms).
+// record of the current scheme. Matching is byte-wise and case-sensitive and costs one hash: about 0.1 s and
+// 64 MiB that the library takes and gives back itself, outside the program's allocator.
 #pragma once
 #include <cstdint>
 
