@@ -1,8 +1,8 @@
 #include "app/byte_scrambler.h"
 
 #include "app/clock_seed.h"
-#include "platform/byte_stream.h"
-#include "platform/random_state.h"
+#include "platform/containers/byte_stream.h"
+#include "platform/numbers/random_state.h"
 
 namespace {
 

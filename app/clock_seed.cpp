@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "app/sha256.h"
-#include "platform/clock_time.h"
+#include "platform/events/clock_time.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "relations/eq_field.h"
-#include "relations/function_names.h"
+#include "relations/field/eq_field.h"
+#include "relations/field/function_names.h"
 
 namespace {
 

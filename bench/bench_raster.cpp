@@ -5,12 +5,12 @@
 #include <random>
 
 #include "host/raster/gdi_objects.h"
-#include "platform/bitmap_port.h"
-#include "platform/color16.h"
-#include "platform/draw_context.h"
-#include "platform/draw_primitives.h"
-#include "platform/draw_style.h"
-#include "platform/port_blit.h"
+#include "platform/graphics/bitmap_port.h"
+#include "platform/graphics/color16.h"
+#include "platform/graphics/draw_context.h"
+#include "platform/graphics/draw_primitives.h"
+#include "platform/graphics/draw_style.h"
+#include "platform/graphics/port_blit.h"
 
 namespace {
 

@@ -4,15 +4,15 @@
 
 #include <string>
 
-#include "platform/bitmap_port.h"
-#include "platform/color16.h"
-#include "platform/draw_context.h"
-#include "platform/draw_style.h"
-#include "platform/text_draw.h"
-#include "relations/eq_field.h"
-#include "relations/equation_styles.h"
-#include "relations/function_names.h"
-#include "relations/typeset.h"
+#include "platform/graphics/bitmap_port.h"
+#include "platform/graphics/color16.h"
+#include "platform/graphics/draw_context.h"
+#include "platform/graphics/draw_style.h"
+#include "platform/fonts/text_draw.h"
+#include "relations/field/eq_field.h"
+#include "relations/typeset/equation_styles.h"
+#include "relations/field/function_names.h"
+#include "relations/typeset/typeset.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include "graphing/queue_state.h"
 #include "graphing/span_arithmetic.h"
 #include "graphing/work_area.h"
-#include "platform/byte_stream.h"
-#include "platform/timer_queue.h"
-#include "relations/eval_context.h"
-#include "relations/interval_interpreter.h"
-#include "relations/interval_set.h"
+#include "platform/containers/byte_stream.h"
+#include "platform/events/timer_queue.h"
+#include "relations/eval/eval_context.h"
+#include "relations/eval/interval_interpreter.h"
+#include "relations/interval/interval_set.h"
 #include "relations/operator_table.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/rect16.h"
+#include "platform/graphics/rect16.h"
 
 struct ByteStream;
 struct EvalContext;

@@ -4,11 +4,11 @@
 #include "graphing/cell_queue.h"
 #include "graphing/graph_task.h"
 #include "graphing/layer_canvas.h"
-#include "platform/formatter.h"
-#include "platform/memory.h"
-#include "platform/str.h"
-#include "platform/string_list.h"
-#include "platform/timer_queue.h"
+#include "platform/text/formatter.h"
+#include "platform/memory/memory.h"
+#include "platform/text/str.h"
+#include "platform/resources/string_list.h"
+#include "platform/events/timer_queue.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "graphing/pass_kind.h"
 #include "graphing/pass_state.h"
-#include "platform/color16.h"
+#include "platform/graphics/color16.h"
 
 struct BitmapPort;
 struct Deadline;

@@ -9,12 +9,12 @@
 #include "graphing/pass_drawing.h"
 #include "graphing/queue_state.h"
 #include "graphing/verify_program.h"
-#include "platform/byte_stream.h"
-#include "platform/portable_real.h"
-#include "platform/timer_queue.h"
-#include "relations/eval_cache.h"
-#include "relations/eval_context.h"
-#include "relations/interval_interpreter.h"
+#include "platform/containers/byte_stream.h"
+#include "platform/numbers/portable_real.h"
+#include "platform/events/timer_queue.h"
+#include "relations/eval/eval_cache.h"
+#include "relations/eval/eval_context.h"
+#include "relations/eval/interval_interpreter.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "graphing/cell_mask.h"
 #include "graphing/pass_kind.h"
-#include "platform/draw_primitives.h"
+#include "platform/graphics/draw_primitives.h"
 
 namespace {
 constexpr int32_t kRectsPerReport = 64;

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/rect16.h"
+#include "platform/graphics/rect16.h"
 
 struct CellMask;
 

@@ -2,8 +2,8 @@
 
 #include <bit>
 
-#include "platform/byte_stream.h"
-#include "platform/portable_real.h"
+#include "platform/containers/byte_stream.h"
+#include "platform/numbers/portable_real.h"
 
 namespace {
 

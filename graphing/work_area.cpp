@@ -5,12 +5,12 @@
 #include "graphing/graph_task.h"
 #include "graphing/layer_canvas.h"
 #include "graphing/pass_kind.h"
-#include "platform/bitmap_port.h"
-#include "platform/draw_context.h"
-#include "platform/draw_primitives.h"
-#include "platform/draw_style.h"
-#include "platform/port_blit.h"
-#include "platform/timer_queue.h"
+#include "platform/graphics/bitmap_port.h"
+#include "platform/graphics/draw_context.h"
+#include "platform/graphics/draw_primitives.h"
+#include "platform/graphics/draw_style.h"
+#include "platform/graphics/port_blit.h"
+#include "platform/events/timer_queue.h"
 
 namespace {
 

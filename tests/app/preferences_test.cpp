@@ -12,12 +12,12 @@
 #include "app/byte_scrambler.h"
 #include "app/pref_panels.h"
 #include "app/pref_values.h"
-#include "platform/byte_stream.h"
-#include "platform/file_object.h"
-#include "platform/memory.h"
-#include "platform/random_state.h"
-#include "platform/str.h"
-#include "platform/temp_pool.h"
+#include "platform/containers/byte_stream.h"
+#include "platform/files/file_object.h"
+#include "platform/memory/memory.h"
+#include "platform/numbers/random_state.h"
+#include "platform/text/str.h"
+#include "platform/memory/temp_pool.h"
 #include "temp_folders.h"
 
 namespace {

@@ -10,11 +10,11 @@
 
 #include "host/raster/dc.h"
 #include "host/raster/draw.h"
-#include "platform/bitmap_port.h"
-#include "platform/color16.h"
-#include "platform/draw_context.h"
-#include "platform/draw_style.h"
-#include "platform/main_port.h"
+#include "platform/graphics/bitmap_port.h"
+#include "platform/graphics/color16.h"
+#include "platform/graphics/draw_context.h"
+#include "platform/graphics/draw_style.h"
+#include "platform/graphics/main_port.h"
 
 // A fixture that needs more set-up around the drawing derives from DrawingTest and calls its SetUp and TearDown.
 class DrawingTest : public testing::Test {
