@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "relations/eval/eval_context.h"
+#include "relations/interval/math_constants.h"
 #include "relations/interval/interval_rules.h"
 #include "relations/interval/interval_set.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/memory/memory.h"
-#include "relations/eval/eval_context.h"
+#include "relations/interval/math_constants.h"
 
 void AxisPartitionInit(AxisPartition* part, uint16_t pixelCount, double lo, double hi, uint16_t parts,
                        int64_t* bytes) {

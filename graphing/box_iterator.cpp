@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/numbers/math_real.h"
-#include "relations/eval/eval_context.h"
+#include "relations/interval/math_constants.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "platform/events/timer_queue.h"
 #include "relations/eval/eval_cache.h"
 #include "relations/eval/eval_context.h"
+#include "relations/interval/math_constants.h"
 #include "relations/eval/interval_interpreter.h"
 #include "relations/eval/variable_list.h"
 

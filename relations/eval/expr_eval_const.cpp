@@ -2,6 +2,7 @@
 
 #include "relations/eval/compiler.h"
 #include "relations/eval/eval_context.h"
+#include "relations/interval/math_constants.h"
 #include "relations/expr/expr_canonical.h"
 #include "relations/expr/expr_node.h"
 #include "relations/eval/interval_interpreter.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "relations/eval/eval_context.h"
+#include "relations/interval/math_constants.h"
 #include "relations/expr/expr_canonical.h"
 #include "relations/eval/expr_eval_const.h"
 #include "relations/expr/expr_node.h"

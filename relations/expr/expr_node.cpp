@@ -4,7 +4,7 @@
 
 #include "platform/memory/block_pool.h"
 #include "platform/memory/memory.h"
-#include "relations/eval/eval_context.h"
+#include "relations/interval/math_constants.h"
 #include "relations/expr/expr_stack.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "relations/field/eq_field.h"
 #include "relations/field/eq_key_class.h"
-#include "relations/eval/eval_context.h"
+#include "relations/interval/math_constants.h"
 #include "relations/expr/expr_node.h"
 #include "relations/operator_table.h"
 

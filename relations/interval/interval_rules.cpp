@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "platform/memory/memory.h"
-#include "relations/eval/eval_context.h"
+#include "relations/interval/math_constants.h"
 #include "relations/interval/outward_rounding.h"
 
 namespace {

@@ -30,6 +30,7 @@
 #include "relations/eval/compiler.h"
 #include "relations/eval/eval_cache.h"
 #include "relations/eval/eval_context.h"
+#include "relations/interval/math_constants.h"
 #include "relations/eval/eval_defaults.h"
 #include "relations/expr/expr_node.h"
 #include "relations/eval/operator_hook_set.h"

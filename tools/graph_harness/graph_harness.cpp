@@ -28,7 +28,7 @@
 #include "platform/text/str.h"
 #include "platform/resources/string_list.h"
 #include "relations/expr/defined_functions.h"
-#include "relations/eval/eval_context.h"
+#include "relations/interval/math_constants.h"
 #include "relations/expr/expr_node.h"
 #include "relations/expr/expr_parser.h"
 #include "relations/field/function_names.h"

@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-#include "relations/eval/eval_context.h"
+#include "relations/interval/math_constants.h"
 #include "relations/interval/interval_rules.h"
 #include "relations/interval/outward_rounding.h"
 #include "tests/relations/interval_testing.h"

@@ -12,7 +12,7 @@
 #include <random>
 #include <vector>
 
-#include "relations/eval/eval_context.h"
+#include "relations/interval/math_constants.h"
 #include "relations/interval/outward_rounding.h"
 #include "tests/relations/interval_testing.h"
 
