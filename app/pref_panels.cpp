@@ -5,7 +5,7 @@
 
 #include "app/pref_values.h"
 #include "platform/containers/byte_stream.h"
-#include "platform/memory/memory.h"
+#include "platform/memory/memory_status.h"
 #include "platform/text/str.h"
 
 namespace {

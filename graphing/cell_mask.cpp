@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/memory/memory.h"
+#include "platform/memory/memory_status.h"
 #include "platform/graphics/pixel_buffer.h"
 #include "platform/graphics/port_blit.h"
 

@@ -7,6 +7,7 @@
 #include "platform/containers/bit_set.h"
 #include "platform/memory/block_pool.h"
 #include "platform/memory/memory.h"
+#include "platform/memory/memory_status.h"
 #include "platform/graphics/rect16.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "graphing/span_arithmetic.h"
 #include "graphing/work_area.h"
 #include "platform/containers/byte_stream.h"
-#include "platform/events/timer_queue.h"
+#include "platform/events/deadline.h"
 #include "relations/eval/eval_context.h"
 #include "relations/eval/interval_interpreter.h"
 #include "relations/interval/interval_set.h"

@@ -13,7 +13,7 @@
 #include "graphing/verify_program.h"
 #include "graphing/work_area.h"
 #include "platform/containers/byte_stream.h"
-#include "platform/events/timer_queue.h"
+#include "platform/events/deadline.h"
 #include "relations/eval/compiler.h"
 #include "relations/eval/eval_cache.h"
 #include "relations/eval/eval_context.h"

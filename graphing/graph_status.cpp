@@ -8,7 +8,7 @@
 #include "platform/memory/memory.h"
 #include "platform/text/str.h"
 #include "platform/resources/string_list.h"
-#include "platform/events/timer_queue.h"
+#include "platform/events/deadline.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "relations/eval/variable_list.h"
 #include "graphing/line_queue.h"
 #include "platform/containers/bit_set.h"
-#include "platform/events/timer_queue.h"
+#include "platform/events/deadline.h"
 
 void GraphTaskStopwatchStop(GraphTask* task) {
   if (!task->stopwatch) return;

@@ -11,7 +11,7 @@
 #include "graphing/verify_program.h"
 #include "platform/containers/byte_stream.h"
 #include "platform/numbers/portable_real.h"
-#include "platform/events/timer_queue.h"
+#include "platform/events/deadline.h"
 #include "relations/eval/eval_cache.h"
 #include "relations/eval/eval_context.h"
 #include "relations/eval/interval_interpreter.h"

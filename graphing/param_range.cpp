@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "platform/memory/memory.h"
-#include "platform/events/timer_queue.h"
+#include "platform/events/deadline.h"
 #include "relations/eval/eval_cache.h"
 #include "relations/eval/eval_context.h"
 #include "relations/interval/math_constants.h"

@@ -6,7 +6,7 @@
 #include "graphing/graph_task.h"
 #include "graphing/implicit_refine_pass.h"
 #include "graphing/implicit_verify_pass.h"
-#include "platform/memory/memory.h"
+#include "platform/memory/memory_status.h"
 
 namespace {
 

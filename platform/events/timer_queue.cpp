@@ -112,22 +112,3 @@ uint32_t TimerQueueCount() {
   for (TimerEntry* e = gQueue.head.next; e; e = e->next) ++n;
   return n;
 }
-
-Deadline* DeadlineNew(int32_t ms) {
-  Deadline* deadline = static_cast<Deadline*>(MemAlloc(sizeof(Deadline)));
-  deadline->start = Now();
-  deadline->end = AddWrapping(deadline->start, ms);
-  return deadline;
-}
-
-void DeadlineFree(Deadline* deadline) { MemFree(deadline); }
-
-bool DeadlineExpired(const Deadline* deadline) {
-  int32_t now = Now();
-  if (deadline->end >= deadline->start) return now > deadline->end || now < deadline->start;
-  return now < deadline->start && now > deadline->end;
-}
-
-int32_t DeadlineElapsed(const Deadline* deadline) {
-  return static_cast<int32_t>(static_cast<uint32_t>(Now()) - static_cast<uint32_t>(deadline->start));
-}

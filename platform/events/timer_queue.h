@@ -1,6 +1,6 @@
 // The program's own queue of one-shot deferred calls, run by the outer event step; periodic users re-arm from
 // their callback. Due ticks are signed 32-bit and compared so that the queue stays right across the wrap of the
-// tick count. Also here: deadlines, small records for code that works against a time budget.
+// tick count.
 #pragma once
 #include <cstdint>
 
@@ -13,11 +13,6 @@ struct TimerEntry {
   TimerEntry* next;
 };
 
-struct Deadline {
-  int32_t start;
-  int32_t end;
-};
-
 void TimerQueueInit();
 TimerEntry* TimerSchedule(TimerFn fn, void* data, int32_t delayMs);
 void TimerCancel(TimerEntry* entry);        // harmless for an entry that already ran or was dropped
@@ -26,8 +21,3 @@ void TimerDropAll();                        // forget every entry without callin
 bool TimerAnyDue();
 void TimerRunDue();
 uint32_t TimerQueueCount();                 // entries waiting (for tests)
-
-Deadline* DeadlineNew(int32_t ms);
-void DeadlineFree(Deadline* deadline);
-bool DeadlineExpired(const Deadline* deadline);
-int32_t DeadlineElapsed(const Deadline* deadline);

@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "host/kernel/clock.h"
 #include "host/kernel/heap.h"
-#include "host/kernel/memory_figures.h"
 #include "host/kernel/process.h"
-#include "platform/events/clock_time.h"
-#include "platform/events/timer_queue.h"
+#include "platform/memory/memory_status.h"
 
 namespace {
 
@@ -19,24 +18,17 @@ struct MemState {
   uint16_t failureCount = 0;
   MemOutOfMemoryFn oomFn = nullptr;
   void* oomData = nullptr;
+  MemReleaseFn releaseFn = nullptr;
   MemLevelFn levelFn = nullptr;
   void* levelData = nullptr;
   uint8_t lastLevel = 0;
   uint32_t lastReportTime = 0;
   bool reportGuard = false;
-  bool thunkNotTried = true;
-  bool thunkRegistered = false;
-  MemCapabilities capabilities{1, 0, 1};
-  MemMonitorOptions monitorOptions{0, 0, 0};
-  uint32_t reserveBytes = 0;
-  MemCheckAlertFn checkAlertFn = nullptr;
-  void* checkAlertData = nullptr;
 };
 
 MemState gMem;
 
 constexpr uint32_t kLevelRepeatMs = 120000;
-constexpr uint32_t kFallbackFreeCap = 0x7FFFFFFF;
 
 void* HeapAllocCounted(size_t bytes) {
   void* block = HostHeapAlloc(bytes);
@@ -89,12 +81,6 @@ uint32_t Clamp32(uint64_t v) { return static_cast<uint32_t>(std::min<uint64_t>(v
 
 void MemInitHeap() { MemThunkInit(); }
 
-void MemThunkInit() {
-  bool registered = MemThunkRegister();
-  gMem.capabilities.libraryFigures = registered;
-  gMem.capabilities.resourceFigures = registered;
-}
-
 void* MemAlloc(int32_t bytes) {
   size_t size = CheckedSize(bytes);
   void* block = HeapAllocCounted(size);
@@ -137,6 +123,8 @@ void MemSetOutOfMemoryHandler(MemOutOfMemoryFn fn, void* data) {
   gMem.oomData = data;
 }
 
+void MemSetReleaseHook(MemReleaseFn fn) { gMem.releaseFn = fn; }
+
 void MemSetLevelHandler(MemLevelFn fn, void* data) {
   gMem.levelFn = fn;
   gMem.levelData = data;
@@ -153,7 +141,7 @@ void* MemSetPadding(uint32_t bytes) {
 
 void MemOutOfMemory() {
   // Give the handler room to work: the padding and the reserve are released before it runs.
-  if (gMem.failureCount == 0) TimerDropAll();
+  if (gMem.failureCount == 0 && gMem.releaseFn) gMem.releaseFn();
   if (gMem.padding) {
     HeapFreeCounted(gMem.padding);
     gMem.padding = nullptr;
@@ -171,7 +159,7 @@ void MemOutOfMemory() {
 void MemReportLevel(uint8_t level) {
   if (gMem.reportGuard) return;
   gMem.reportGuard = true;
-  uint32_t now = TimeNowMillis();
+  uint32_t now = HostTickCount();
   bool repeat = level == gMem.lastLevel && gMem.lastReportTime != 0 && now - gMem.lastReportTime < kLevelRepeatMs;
   if (!repeat) {
     gMem.lastReportTime = now == 0 ? 1 : now;
@@ -179,76 +167,4 @@ void MemReportLevel(uint8_t level) {
     if (gMem.levelFn) gMem.levelFn(gMem.levelData, level);
   }
   gMem.reportGuard = false;
-}
-
-void MemGetStatus(MemoryStatus* out) {
-  out->avail = 0;
-  uint32_t available = static_cast<uint32_t>(std::min<uint64_t>(HostMemAvailable(), kFallbackFreeCap));
-  if (gMem.thunkRegistered) {
-    out->free = MemThunkFreeSpace();
-    out->total = MemThunkTotalMemory();
-    out->used = out->total - out->free;
-  } else {
-    // Without the 16-bit library the figures are the program's own, with the host's available memory as free.
-    out->used = MemLiveBytes();
-    out->free = available;
-    out->total = out->used + out->free;
-  }
-  out->largestFree = available;
-  if (gMem.monitorOptions.resources) {
-    out->resourcesFreePct = static_cast<uint8_t>(MemThunkFreeResources() & 0xFF);
-    out->resourcesUsedPct = static_cast<uint8_t>(100 - out->resourcesFreePct);
-  }
-}
-
-bool MemStatusSameMemory(const MemoryStatus* a, const MemoryStatus* b) {
-  return a->total == b->total && a->free == b->free && a->avail == b->avail && a->used == b->used;
-}
-
-bool MemStatusSameExtra(const MemoryStatus* a, const MemoryStatus* b) {
-  return std::equal(a->stack, a->stack + 4, b->stack);
-}
-
-bool MemStatusSameResources(const MemoryStatus* a, const MemoryStatus* b) {
-  return a->resourcesFreePct == b->resourcesFreePct && a->resourcesUsedPct == b->resourcesUsedPct;
-}
-
-void MemSetMonitorOptions(const MemMonitorOptions* options) {
-  gMem.monitorOptions.monitorOn = options->monitorOn;
-  gMem.monitorOptions.resources = options->resources;
-}
-
-void MemGetMonitorOptions(MemMonitorOptions* out) { *out = gMem.monitorOptions; }
-void MemGetCapabilities(MemCapabilities* out) { *out = gMem.capabilities; }
-
-// The 16-bit library needs the universal thunk of a Windows 3.1 host; this host has none, so the registration
-// is tried once and always fails, and the thunk functions give their fallback answers.
-bool MemThunkRegister() {
-  if (!gMem.thunkNotTried) return gMem.thunkRegistered;
-  gMem.thunkNotTried = false;
-  gMem.thunkRegistered = false;
-  return gMem.thunkRegistered;
-}
-
-uint32_t MemThunkFreeResources() { return 0; }
-uint32_t MemThunkTotalMemory() { return 2; }
-uint32_t MemThunkFreeSpace() { return 1; }
-
-bool MemCheckFor(uint32_t bytes, uint32_t extraBytes, int16_t actionIndex) {
-  MemoryStatus status{};
-  MemGetStatus(&status);
-  // Widened so that large requests and reserves cannot wrap into a pass.
-  uint64_t reserve = gMem.reserveBytes;
-  bool passes = bytes + reserve / 8 < status.largestFree && extraBytes + reserve < status.free;
-  if (!passes && actionIndex != MemCheckNoAlert && gMem.checkAlertFn) gMem.checkAlertFn(gMem.checkAlertData, actionIndex);
-  return passes;
-}
-
-uint32_t MemReserveBytes() { return gMem.reserveBytes; }
-
-void MemSetReserveBytes(uint32_t bytes) { gMem.reserveBytes = bytes; }
-
-void MemSetCheckAlertHook(MemCheckAlertFn fn, void* data) {
-  gMem.checkAlertFn = fn;
-  gMem.checkAlertData = data;
 }

@@ -15,6 +15,7 @@
 #include "platform/containers/byte_stream.h"
 #include "platform/files/file_object.h"
 #include "platform/memory/memory.h"
+#include "platform/memory/memory_status.h"
 #include "platform/numbers/random_state.h"
 #include "platform/text/str.h"
 #include "platform/memory/temp_pool.h"

@@ -6,6 +6,7 @@
 
 #include "host/kernel/clock.h"
 #include "platform/events/activation.h"
+#include "platform/events/deadline.h"
 
 namespace {
 
