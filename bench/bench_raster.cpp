@@ -7,6 +7,7 @@
 #include "host/raster/gdi_objects.h"
 #include "platform/graphics/bitmap_port.h"
 #include "platform/graphics/color16.h"
+#include "platform/graphics/color_list.h"
 #include "platform/graphics/draw_context.h"
 #include "platform/graphics/draw_primitives.h"
 #include "platform/graphics/draw_style.h"

@@ -6,6 +6,7 @@
 
 #include "platform/graphics/bitmap_port.h"
 #include "platform/graphics/color16.h"
+#include "platform/graphics/color_list.h"
 #include "platform/graphics/draw_context.h"
 #include "platform/graphics/draw_style.h"
 #include "platform/fonts/text_draw.h"

@@ -1,9 +1,6 @@
 #include "platform/graphics/color16.h"
 
 #include "host/raster/device.h"
-#include "host/raster/palette.h"
-#include "platform/graphics/color_list.h"
-#include "platform/graphics/main_port.h"
 
 Color16 StandardColors[16];
 
@@ -12,14 +9,6 @@ uint16_t ColorByteToChannel(uint8_t b) { return static_cast<uint16_t>(b * 257); 
 
 void ColorToRGB(const Color16* c, uint32_t* out) {
   *out = HostRgb(ColorChannelToByte(c->red), ColorChannelToByte(c->green), ColorChannelToByte(c->blue));
-}
-
-void ColorToDevice(const Color16* c, uint32_t* out) {
-  ColorToRGB(c, out);
-  const MainPort* main = MainPortPeek();
-  if (!main || !main->palette) return;
-  uint32_t index = HostPaletteNearestIndex(main->palette, *out);
-  if (index != HostColorInvalid) *out = HostPaletteIndex(static_cast<uint16_t>(index));
 }
 
 void ColorFromRGB(const uint32_t* rgb, Color16* out) {
@@ -76,9 +65,4 @@ void ColorStandardFill() {
     ColorFromBits(&StandardColors[i], i);
     ColorGrey(&StandardColors[8 + i], static_cast<int16_t>(i));
   }
-}
-
-void ColorStandardInit() {
-  ColorStandardFill();
-  ColorListInitBlackWhite();
 }

@@ -1,5 +1,5 @@
-// Color16, the program's colour of three 16-bit channels, its conversions to and from device colours, and the
-// sixteen standard colours. A channel becomes a device byte by (c - (c >> 8)) >> 8 and a byte a channel by
+// Color16, the program's colour of three 16-bit channels, its conversions to and from RGB values and palette
+// entries, and the sixteen standard colours. A channel becomes a device byte by (c - (c >> 8)) >> 8 and a byte a channel by
 // b * 257, so channels of the form b * 257 convert back exactly.
 #pragma once
 #include <cstdint>
@@ -15,8 +15,6 @@ uint16_t ColorByteToChannel(uint8_t byte);
 
 // byte(red) | byte(green) << 8 | byte(blue) << 16.
 void ColorToRGB(const Color16* color, uint32_t* out);
-// The RGB value, or 0x01000000 + the nearest entry of the main port's palette when it has one.
-void ColorToDevice(const Color16* color, uint32_t* out);
 void ColorFromRGB(const uint32_t* rgb, Color16* out);
 void ColorFromBytes(const uint8_t rgb[3], Color16* out);
 void ColorToPaletteEntry(const Color16* color, uint8_t out[4]);  // red, green, blue, 0
@@ -36,6 +34,4 @@ void ColorCopy(const Color16* src, Color16* dst);
 
 // Entries 0 to 7 the basic colours by their bits (0 black ... 7 white), 8 to 15 the greys of level 0 to 7.
 extern Color16 StandardColors[16];
-// Fills StandardColors and makes BlackWhiteList (start-up).
-void ColorStandardInit();
-void ColorStandardFill();  // StandardColors only
+void ColorStandardFill();  // StandardColors (ColorStandardInit, in color_list.h, also makes BlackWhiteList)

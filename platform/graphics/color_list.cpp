@@ -28,6 +28,11 @@ void WithScreenDc(Fn fn) {
 
 }  // namespace
 
+void ColorStandardInit() {
+  ColorStandardFill();
+  ColorListInitBlackWhite();
+}
+
 void ColorListInitBlackWhite() {
   ColorListFreeItems(&BlackWhiteList);
   BlackWhiteList.count = 2;

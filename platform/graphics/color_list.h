@@ -12,6 +12,8 @@ struct ColorList {
 };
 
 extern ColorList BlackWhiteList;
+// Start-up: fills StandardColors and makes BlackWhiteList.
+void ColorStandardInit();
 void ColorListInitBlackWhite();  // from ColorStandardInit
 
 void ColorListCopyTo(const ColorList* src, ColorList* dst);  // dst gets a new array

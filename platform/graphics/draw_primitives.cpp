@@ -4,6 +4,7 @@
 #include "host/raster/draw.h"
 #include "platform/graphics/draw_context.h"
 #include "platform/graphics/draw_style.h"
+#include "platform/graphics/screen_palette.h"
 #include "platform/memory/memory.h"
 
 namespace {

@@ -165,3 +165,11 @@ void ScreenPaletteDeleteMain() {
   PaletteRestoreAll();
   if (HostPaletteFree(main->palette)) main->palette = nullptr;
 }
+
+void ColorToDevice(const Color16* c, uint32_t* out) {
+  ColorToRGB(c, out);
+  const MainPort* main = MainPortPeek();
+  if (!main || !main->palette) return;
+  uint32_t index = HostPaletteNearestIndex(main->palette, *out);
+  if (index != HostColorInvalid) *out = HostPaletteIndex(static_cast<uint16_t>(index));
+}

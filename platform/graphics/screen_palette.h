@@ -39,6 +39,9 @@ void ScreenPaletteApply(ScreenPalette* p);
 int16_t ScreenPaletteCapacity(const ScreenPalette* p);
 int16_t ScreenPaletteFreeSlots(const ScreenPalette* p);
 bool ScreenPaletteNearest(const ScreenPalette* p, Color16 color, uint16_t* index);
+// The colour as the device takes it: its RGB value, or 0x01000000 + the nearest entry of the main port's
+// palette when it has one.
+void ColorToDevice(const Color16* color, uint32_t* out);
 
 // A logical palette: version 0x300, then one entry {red, green, blue, 0} per used colour in table order.
 struct LogPalette {

@@ -18,6 +18,7 @@
 #include "platform/graphics/bitmap_port.h"
 #include "platform/memory/cache_registry.h"
 #include "platform/graphics/color16.h"
+#include "platform/graphics/color_list.h"
 #include "platform/graphics/draw_context.h"
 #include "platform/graphics/draw_style.h"
 #include "platform/graphics/port_blit.h"
