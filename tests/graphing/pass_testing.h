@@ -14,6 +14,7 @@
 #include "graphing/engine_queues.h"
 #include "graphing/explicit_refine_pass.h"
 #include "graphing/graph_task.h"
+#include "graphing/graphing_startup.h"
 #include "graphing/layer_canvas.h"
 #include "graphing/line_queue.h"
 #include "graphing/pass_kind.h"
@@ -21,7 +22,6 @@
 #include "host/kernel/memory_figures.h"
 #include "platform/graphics/bitmap_port.h"
 #include "platform/containers/byte_stream.h"
-#include "platform/memory/cache_registry.h"
 #include "platform/events/clock_time.h"
 #include "platform/memory/memory.h"
 #include "platform/memory/memory_status.h"
@@ -78,15 +78,6 @@ inline View SmallView() { return View{64, 64, -3.1, 2.9, -2.95, 3.05, 5}; }
 // use a smaller view.
 inline View ViewFor(const RelationCase& c) {
   return c.dims ? View{32, 32, -3.1, 2.9, -2.95, 3.05, 4} : SmallView();
-}
-
-// Start-up pieces the passes rely on, brought up once and kept (they live for the whole run).
-inline void PassStartup() {
-  ExprPoolInit();
-  IntervalPoolInit();
-  MathConstantsInit();
-  EngineQueuesInit();
-  EvalDefaultsInit(ExplicitPassOpHook);
 }
 
 // A fixed state of the program's random generator, so that runs compare.
@@ -301,13 +292,13 @@ class TestTask {
   uint64_t slices_ = 0;
 };
 
-// The tests of the passes: drawing brought up, memory figures fixed and ample, the random generator seeded.
+// The tests of the passes: the graphing and the layers below brought up, memory figures fixed and ample, the
+// random generator seeded.
 class PassTest : public DrawingTest {
  protected:
   void SetUp() override {
     DrawingTest::SetUp();
-    CacheRegistryInit();
-    PassStartup();
+    GraphingStartup();
     HostMemAvailableSetFake(uint64_t(1) << 30);
     MemSetReserveBytes(0);
     LayerModeBlock();

@@ -11,6 +11,7 @@
 
 #include "graphing/cell_queue.h"
 #include "graphing/engine_queues.h"
+#include "graphing/graphing_startup.h"
 #include "host/kernel/memory_figures.h"
 #include "platform/graphics/bitmap_port.h"
 #include "platform/graphics/port_blit.h"
@@ -22,7 +23,7 @@
 class QueueTest : public DrawingTest {
  protected:
   void SetUp() override {
-    EngineQueuesInit();
+    GraphingStartup();
     HostMemAvailableSetFake(uint64_t(1) << 30);
     DrawingTest::SetUp();
   }

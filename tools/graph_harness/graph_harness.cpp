@@ -8,31 +8,19 @@
 #include <ctime>
 
 #include "graphing/cell_queue.h"
-#include "graphing/engine_queues.h"
-#include "graphing/explicit_refine_pass.h"
 #include "graphing/graph_status.h"
 #include "graphing/graph_task.h"
+#include "graphing/graphing_startup.h"
 #include "graphing/layer_canvas.h"
 #include "graphing/pass_kind.h"
 #include "graphing/view_geometry.h"
 #include "platform/graphics/bitmap_port.h"
-#include "platform/memory/cache_registry.h"
-#include "platform/graphics/color16.h"
-#include "platform/graphics/color_list.h"
-#include "platform/graphics/draw_context.h"
-#include "platform/graphics/draw_style.h"
 #include "platform/graphics/port_blit.h"
-#include "platform/events/timer_queue.h"
-#include "relations/eval/eval_defaults.h"
-#include "relations/interval/interval_set.h"
 #include "platform/text/formatter.h"
 #include "platform/text/str.h"
 #include "platform/resources/string_list.h"
-#include "relations/expr/defined_functions.h"
-#include "relations/interval/math_constants.h"
 #include "relations/expr/expr_node.h"
 #include "relations/expr/expr_parser.h"
-#include "relations/field/function_names.h"
 
 namespace {
 
@@ -172,24 +160,7 @@ bool HarnessParseArgs(int argc, const char* const* argv, HarnessOptions* out, st
   return true;
 }
 
-void HarnessInit() {
-  static bool done = false;  // the start-up pieces live for the whole run
-  if (done) return;
-  done = true;
-  ColorStandardInit();
-  DeviceContextsInit();
-  DrawScratchRegionInit();
-  DrawStyleInitStandard();
-  ScratchBitmapInit();
-  CacheRegistryInit();
-  IntervalPoolInit();
-  EngineQueuesInit();
-  ExprPoolInit();
-  MathConstantsInit();
-  FunctionNamesInit();
-  DefinitionsLoad();
-  EvalDefaultsInit(ExplicitPassOpHook);
-}
+void HarnessInit() { GraphingStartup(); }
 
 ExprNode* HarnessParseRelation(const std::string& keys, std::string* alert) {
   ExprNode* tree = ParseKeyTextComplete(keys.c_str());

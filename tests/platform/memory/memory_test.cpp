@@ -7,6 +7,7 @@
 #include "platform/memory/cache_registry.h"
 #include "platform/memory/temp_pool.h"
 #include "platform/events/timer_queue.h"
+#include "platform/platform_startup.h"
 
 namespace {
 
@@ -77,8 +78,7 @@ TEST(MemoryDeathTest, OutOfMemoryCallsTheHandlerWithRisingCountsAndExitsNonZero)
   EXPECT_EXIT(
       {
         static OomLog log;
-        TimerQueueInit();
-        MemSetReleaseHook(TimerDropAll);
+        PlatformStartup();  // installs the timer queue's drop as the release hook
         TimerSchedule(Noop, nullptr, 1000);
         MemSetOutOfMemoryHandler(OomHandler, &log);
         HostHeapFailNext(2);
