@@ -1,7 +1,6 @@
 #include "graphing/work_area.h"
 
 #include "graphing/cell_queue.h"
-#include "graphing/graph_status.h"
 #include "graphing/graph_task.h"
 #include "graphing/layer_canvas.h"
 #include "graphing/pass_kind.h"
@@ -129,7 +128,7 @@ bool WorkAreaShown(const GraphTask* task) { return task->workAreasShown != 0; }
 
 bool WorkAreaShow(GraphTask* task) {
   if (task->workAreasShown) return true;
-  const LayerCanvas* canvas = task->status->canvas;
+  const LayerCanvas* canvas = task->layer->canvas;
   BitmapPort* bitmap = BmpNewMono(canvas->width, canvas->height);
   if (!bitmap) return false;
   if (gHooks.busyCursor) gHooks.busyCursor(true);

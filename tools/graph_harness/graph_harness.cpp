@@ -207,7 +207,7 @@ HarnessResult HarnessRun(const HarnessOptions& o) {
   LayerCanvasSetInactive(canvas);
   GraphStatus* status = GraphStatusNew(nullptr, canvas, o.xMin, o.xMax, o.yMin, o.yMax, levels);
   GraphStatusStart(status);
-  GraphTask* task = GraphTaskNew(status, 0, tree, 'x', 'y');
+  GraphTask* task = GraphStatusAddTask(status, 0, tree, 'x', 'y');
   ExprFree(tree);
   if (!task->context) {
     result.exitCode = HarnessExitInvalidRelation;
@@ -217,7 +217,7 @@ HarnessResult HarnessRun(const HarnessOptions& o) {
     StrFree(text);
     StrFree(name);
   } else {
-    GraphTaskActivate(task);
+    GraphStatusActivateTask(status, task);
     result.codes.push_back(GraphStatusCode(status));
     int64_t spentMs = 0;
     std::clock_t cpuStart = std::clock();
@@ -248,7 +248,7 @@ HarnessResult HarnessRun(const HarnessOptions& o) {
       result.pixels[static_cast<size_t>(row) * o.width + col] = kept ? 1 : 0;
       result.keptPixels += kept ? 1 : 0;
     }
-  GraphTaskRemove(task);
+  GraphStatusRemoveTask(status, task);
   GraphStatusFree(status);
   LayerCanvasFree(canvas);
   return result;
