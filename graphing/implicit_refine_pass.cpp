@@ -187,26 +187,7 @@ void RefineImplicitStop(GraphTask* task, bool release, bool) {
 void RefineImplicitDrawPending(GraphTask* task) {
   CellQueue* q = task->cellQueue;
   PendingCounter counter;
-  if (q->maskMode) {
-    DrawPendingMask(q->walk.mask);
-  } else {
-    Cell* cell = nullptr;
-    CellQueuePendingList(q, &cell);
-    for (; cell; cell = cell->next) {
-      Rect16 rect;
-      CellQueueParentRect(q, cell, &rect);
-      DrawPendingRect(rect, &counter);
-    }
-    Cell* lists[4];
-    uint16_t n = CellQueueNextLists(q, lists);
-    for (uint16_t i = 0; i < n; ++i) {
-      for (cell = lists[i]; cell; cell = cell->next) {
-        Rect16 rect;
-        CellQueueHalfRect(q, cell, &rect);
-        DrawPendingRect(rect, &counter);
-      }
-    }
-  }
+  DrawPendingCells(q, CellQueueParentRect, &counter);
   // The sub-cells of the cell in progress that are still to come.
   CellWork* w = &task->cellWork;
   if (!w->parent) return;

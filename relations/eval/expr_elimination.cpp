@@ -80,21 +80,31 @@ bool MayReplace(const ExprNode* conjunction, int32_t part, int32_t count, const 
   return !(contexts.underNot || contexts.underOr) || IsTotal(e);
 }
 
-bool EliminateInConjunction(ExprNode* conjunction, int16_t v) {
+// Offers fn(i, part, other, count) each part v = other of the conjunction (v alone on one side), the last part
+// first, until fn answers true; count is how often v occurs in the conjunction. Nothing when v occurs at most
+// once. True when fn answered true.
+template <typename Fn>
+bool FindLoneVarEquation(ExprNode* conjunction, int16_t v, Fn fn) {
   int32_t count = ExprCountVar(conjunction, v);
   if (count <= 1) return false;
   for (int32_t i = conjunction->childCount - 1; i >= 0; --i) {
     ExprNode* part = conjunction->children[i];
     if (!ExprIsOp(part, OpEqual)) continue;
     ExprNode* other = LoneVarOtherSide(part, v);
-    if (!other || !MayReplace(conjunction, i, count, other, v)) continue;
+    if (other && fn(i, part, other, count)) return true;
+  }
+  return false;
+}
+
+bool EliminateInConjunction(ExprNode* conjunction, int16_t v) {
+  return FindLoneVarEquation(conjunction, v, [&](int32_t i, ExprNode* part, ExprNode* other, int32_t count) {
+    if (!MayReplace(conjunction, i, count, other, v)) return false;
     DetachPart(conjunction, i);
     for (int32_t j = 0; j < conjunction->childCount; ++j)
       conjunction->children[j] = ExprSubstVar(conjunction->children[j], v, other);
     ExprFree(part);
     return true;
-  }
-  return false;
+  });
 }
 
 bool Eliminate(ExprNode* tree, int16_t v) {
@@ -116,21 +126,14 @@ struct Enumeration {
 // The last part v = E of a conjunction whose E is a finite set of certain points.
 bool FindEnumeration(ExprNode* conjunction, int16_t v, Enumeration* out) {
   if (!IsConjunction(conjunction)) return false;
-  int32_t count = ExprCountVar(conjunction, v);
-  if (count <= 1) return false;
-  for (int32_t i = conjunction->childCount - 1; i >= 0; --i) {
-    ExprNode* part = conjunction->children[i];
-    if (!ExprIsOp(part, OpEqual)) continue;
-    ExprNode* other = LoneVarOtherSide(part, v);
-    if (!other) continue;
+  return FindLoneVarEquation(conjunction, v, [&](int32_t i, ExprNode*, ExprNode* other, int32_t count) {
     IntervalSet* value = ExprEvalConst(other);
     RealList* values = IntervalSetPoints(value);
     IntervalSetDelete(value);
-    if (!values) continue;
+    if (!values) return false;
     *out = {i, values, count - 1};
     return true;
-  }
-  return false;
+  });
 }
 
 // The copies follow the order of the value's pieces (the list holds them in reverse).

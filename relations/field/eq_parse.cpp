@@ -605,36 +605,61 @@ void ParseRow(EqNode** slot, In* in) {
   ParseRelation(&r->condition, in, 1);
 }
 
+// The fields of a node typed as two parts, each ended by return: a fraction (numerator, then denominator) or a
+// root (index, which may be left empty, then radicand). ParseTwoParts reads its keys, UnparseTwoParts takes
+// them back, the last typed first.
+struct TwoParts {
+  EqNode** first;
+  EqNode** second;
+  uint8_t* opened;
+  uint8_t* firstClosed;
+  uint8_t* closed;
+  uint16_t firstPrompt;   // shown while the first part is typed
+  uint16_t secondPrompt;  // shown while the second part is typed
+  bool firstMayBeEmpty = false;
+};
+
+// A part up to the return that ends it; false when the keys ran out first or another key follows (rejected).
+bool ParsePartToReturn(EqNode** part, In* in) {
+  ParseSum(part, in);
+  if (!More(in)) return false;
+  if (!EqKeyIsReturn(Peek(in))) {
+    Reject(in);
+    return false;
+  }
+  return true;
+}
+
+void ParseTwoParts(In* in, const TwoParts& p) {
+  if (!*p.opened) {
+    *p.opened = 1;
+    Take(in);
+    Push(in, p.firstPrompt);
+  }
+  if (!*p.firstClosed) {
+    if (p.firstMayBeEmpty) {
+      if (!More(in)) return;
+      if ((*p.first || !EqKeyIsReturn(Peek(in))) && !ParsePartToReturn(p.first, in)) return;
+    } else if (!ParsePartToReturn(p.first, in)) {
+      return;
+    }
+    *p.firstClosed = 1;
+    Push(in, p.secondPrompt);
+    Take(in);
+  }
+  if (!ParsePartToReturn(p.second, in)) return;
+  *p.closed = 1;
+  Pop(in, 2);
+  Take(in);
+}
+
 void ParseFraction(EqNode** slot, In* in) {
   if (!More(in)) return;
   Level level(in, 1);
   EqFractionNode* f = Ensure<EqFractionNode>(slot, EqKindFraction, in);
   if (!f || f->closed) return;
-  if (!f->opened) {
-    f->opened = 1;
-    Take(in);
-    Push(in, EqPromptExitNumerator);
-  }
-  if (!f->numeratorClosed) {
-    ParseSum(&f->numerator, in);
-    if (!More(in)) return;
-    if (!EqKeyIsReturn(Peek(in))) {
-      Reject(in);
-      return;
-    }
-    f->numeratorClosed = 1;
-    Push(in, EqPromptExitDenominator);
-    Take(in);
-  }
-  ParseSum(&f->denominator, in);
-  if (!More(in)) return;
-  if (!EqKeyIsReturn(Peek(in))) {
-    Reject(in);
-    return;
-  }
-  f->closed = 1;
-  Pop(in, 2);
-  Take(in);
+  ParseTwoParts(in, {&f->numerator, &f->denominator, &f->opened, &f->numeratorClosed, &f->closed,
+                     EqPromptExitNumerator, EqPromptExitDenominator});
 }
 
 void ParseRoot(EqNode** slot, In* in) {
@@ -642,34 +667,8 @@ void ParseRoot(EqNode** slot, In* in) {
   Level level(in, 1);
   EqRootNode* r = Ensure<EqRootNode>(slot, EqKindRoot, in);
   if (!r || r->closed) return;
-  if (!r->opened) {
-    r->opened = 1;
-    Take(in);
-    Push(in, EqPromptExitRootIndex);
-  }
-  if (!r->indexClosed) {
-    if (!More(in)) return;
-    if (r->index || !EqKeyIsReturn(Peek(in))) {
-      ParseSum(&r->index, in);
-      if (!More(in)) return;
-      if (!EqKeyIsReturn(Peek(in))) {
-        Reject(in);
-        return;
-      }
-    }
-    r->indexClosed = 1;
-    Push(in, EqPromptExitRoot);
-    Take(in);
-  }
-  ParseSum(&r->radicand, in);
-  if (!More(in)) return;
-  if (!EqKeyIsReturn(Peek(in))) {
-    Reject(in);
-    return;
-  }
-  r->closed = 1;
-  Pop(in, 2);
-  Take(in);
+  ParseTwoParts(in, {&r->index, &r->radicand, &r->opened, &r->indexClosed, &r->closed, EqPromptExitRootIndex,
+                     EqPromptExitRoot, true});
 }
 
 void ParseTilde(EqNode** slot, In* in) {
@@ -842,6 +841,22 @@ void UnparseSum(EqNode** slot, Un* u);
 void UnparseProduct(EqNode** slot, Un* u);
 void UnparseSigned(EqNode** slot, Un* u);
 
+// Takes an operator stack's keys back from its end: the last operand, then the operator before it
+// (takeOperator answers false when its key cannot be taken back), and so on; the node goes back to its pool
+// once nothing is left.
+template <typename TakeOperator>
+void UnparseOpStack(EqNode** slot, EqOpStack* s, Un* u, void (*unparseOperand)(EqNode**, Un*),
+                    TakeOperator takeOperator) {
+  for (;;) {
+    if (s->operands[s->top]) {
+      unparseOperand(&s->operands[s->top], u);
+      if (s->operands[s->top]) return;
+    }
+    if (s->top == 0 || !takeOperator()) break;
+  }
+  if (s->top == 0 && !s->operands[0]) Give(slot);
+}
+
 void UnparseRelation(EqNode** slot, Un* u) {
   if (!Visit(slot)) return;
   EqRelationNode* r = reinterpret_cast<EqRelationNode*>(*slot);
@@ -850,12 +865,8 @@ void UnparseRelation(EqNode** slot, Un* u) {
     r->ended = 0;
   }
   EqOpStack* s = &r->chain;
-  for (;;) {
-    if (s->operands[s->top]) {
-      UnparseSum(&s->operands[s->top], u);
-      if (s->operands[s->top]) return;
-    }
-    if (s->top == 0 || !TakeKey(u)) break;
+  UnparseOpStack(slot, s, u, UnparseSum, [&] {
+    if (!TakeKey(u)) return false;
     uint32_t* op = &s->ops[s->top - 1];
     if (*op & EqOpNegated)
       *op &= ~EqOpNegated;
@@ -863,37 +874,28 @@ void UnparseRelation(EqNode** slot, Un* u) {
       *op &= ~EqOpComposed;
     else
       EqOpStackPop(s);
-  }
-  if (s->top == 0 && !s->operands[0]) Give(slot);
+    return true;
+  });
 }
 
 void UnparseSum(EqNode** slot, Un* u) {
   if (!Visit(slot)) return;
   EqOpStack* s = &reinterpret_cast<EqSumNode*>(*slot)->terms;
-  for (;;) {
-    if (s->operands[s->top]) {
-      UnparseProduct(&s->operands[s->top], u);
-      if (s->operands[s->top]) return;
-    }
-    if (s->top == 0 || !TakeKey(u)) break;
+  UnparseOpStack(slot, s, u, UnparseProduct, [&] {
+    if (!TakeKey(u)) return false;
     EqOpStackPop(s);
-  }
-  if (s->top == 0 && !s->operands[0]) Give(slot);
+    return true;
+  });
 }
 
 void UnparseProduct(EqNode** slot, Un* u) {
   if (!Visit(slot)) return;
   EqOpStack* s = &reinterpret_cast<EqProductNode*>(*slot)->factors;
-  for (;;) {
-    if (s->operands[s->top]) {
-      UnparseSigned(&s->operands[s->top], u);
-      if (s->operands[s->top]) return;
-    }
-    if (s->top == 0) break;
-    if (s->ops[s->top - 1] != EqOpImplicit && !TakeKey(u)) break;  // juxtaposition holds no key
+  UnparseOpStack(slot, s, u, UnparseSigned, [&] {
+    if (s->ops[s->top - 1] != EqOpImplicit && !TakeKey(u)) return false;  // juxtaposition holds no key
     EqOpStackPop(s);
-  }
-  if (s->top == 0 && !s->operands[0]) Give(slot);
+    return true;
+  });
 }
 
 void UnparsePower(EqNode** slot, Un* u);
@@ -1197,18 +1199,6 @@ void UnparseRow(EqNode** slot, Un* u, bool keepFinishedValue) {
   EqPromptPop(u->prompts, 1);  // the row's own prompt, pushed when it was made
   Give(slot);
 }
-
-// The fields of a node typed as two parts, each ended by return: a fraction (numerator, then denominator) or a
-// root (index, then radicand). UnparseTwoParts takes its keys back, the last typed first.
-struct TwoParts {
-  EqNode** first;
-  EqNode** second;
-  uint8_t* opened;
-  uint8_t* firstClosed;
-  uint8_t* closed;
-  uint16_t firstPrompt;   // shown while the first part is typed
-  uint16_t secondPrompt;  // shown while the second part is typed
-};
 
 void UnparseTwoParts(EqNode** slot, Un* u, const TwoParts& p) {
   if (*p.closed) {

@@ -39,6 +39,16 @@ bool Done(const GraphTask* task, HarnessUntil until) {
   return until == HarnessUntil::Refined && task->level < 0;
 }
 
+// The relation window's alert for relation 1 that cannot be graphed.
+std::string InvalidRelationAlert() {
+  char* name = FormatNewString(StringListGet(kRelationName), 1);
+  char* text = FormatNewString(StringListGet(kInvalidLineAlert), 1, static_cast<const char*>(name));
+  std::string alert = text;
+  StrFree(text);
+  StrFree(name);
+  return alert;
+}
+
 bool ParseReal(const char* text, double* out) {
   char* end = nullptr;
   errno = 0;
@@ -165,11 +175,7 @@ void HarnessInit() { GraphingStartup(); }
 ExprNode* HarnessParseRelation(const std::string& keys, std::string* alert) {
   ExprNode* tree = ParseKeyTextComplete(keys.c_str());
   if (tree) return tree;
-  char* name = FormatNewString(StringListGet(kRelationName), 1);
-  char* text = FormatNewString(StringListGet(kInvalidLineAlert), 1, static_cast<const char*>(name));
-  *alert = text;
-  StrFree(text);
-  StrFree(name);
+  *alert = InvalidRelationAlert();
   return nullptr;
 }
 
@@ -211,11 +217,7 @@ HarnessResult HarnessRun(const HarnessOptions& o) {
   ExprFree(tree);
   if (!task->context) {
     result.exitCode = HarnessExitInvalidRelation;
-    char* name = FormatNewString(StringListGet(kRelationName), 1);
-    char* text = FormatNewString(StringListGet(kInvalidLineAlert), 1, static_cast<const char*>(name));
-    result.alert = text;
-    StrFree(text);
-    StrFree(name);
+    result.alert = InvalidRelationAlert();
   } else {
     GraphStatusActivateTask(status, task);
     result.codes.push_back(GraphStatusCode(status));
