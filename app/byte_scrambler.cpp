@@ -1,7 +1,7 @@
 #include "app/byte_scrambler.h"
 
-#include "platform/byte_stream.h"
-#include "platform/random_state.h"
+#include "platform/containers/byte_stream.h"
+#include "platform/numbers/random_state.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "app/pref_values.h"
-#include "platform/byte_stream.h"
-#include "platform/memory.h"
-#include "platform/str.h"
+#include "platform/containers/byte_stream.h"
+#include "platform/memory/memory_status.h"
+#include "platform/text/str.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/color16.h"
+#include "platform/graphics/color16.h"
 
 constexpr uint16_t PrefResolutionCount = 5;
 constexpr uint16_t PrefIntervalCount = 7;

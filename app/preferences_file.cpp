@@ -2,11 +2,11 @@
 
 #include "app/byte_scrambler.h"
 #include "app/pref_panels.h"
-#include "platform/byte_stream.h"
-#include "platform/dir_listing.h"
-#include "platform/file_object.h"
-#include "platform/memory.h"
-#include "platform/random_state.h"
+#include "platform/containers/byte_stream.h"
+#include "platform/files/dir_listing.h"
+#include "platform/files/file_object.h"
+#include "platform/memory/memory.h"
+#include "platform/numbers/random_state.h"
 
 namespace {
 

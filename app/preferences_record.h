@@ -6,7 +6,7 @@
 
 #include "app/password_hash.h"
 #include "graphing/view_tick_settings.h"
-#include "platform/color16.h"
+#include "platform/graphics/color16.h"
 
 constexpr uint16_t PrefFontCount = 8;  // Function, Variable, Greek, Number, Operator, Bold Operator, Symbol, Mystery
 

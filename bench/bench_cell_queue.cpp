@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "graphing/cell_queue.h"
-#include "graphing/engine_queues.h"
+#include "graphing/graphing_startup.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ void RunRefiningLevels(CellQueue* queue, bool switchToMask) {
 }
 
 void BM_CellQueueWalk(benchmark::State& state) {
-  EngineQueuesInit();
+  GraphingStartup();
   const Interval view[2] = {{-1.0, 1.0}, {-1.0, 1.0}};
   for (auto _ : state) {
     CellQueue* queue = CellQueueNew(6, 512, 512, 0, nullptr, view);

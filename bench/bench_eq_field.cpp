@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "relations/eq_field.h"
-#include "relations/function_names.h"
+#include "relations/field/eq_field.h"
+#include "relations/field/function_names.h"
 
 namespace {
 
@@ -20,12 +20,17 @@ void Setup() {
   FunctionNamesInit();
 }
 
+// A relation field holding the long formula of terms terms, with the caret shown.
+void LongFormulaField(EquationField* f, int64_t terms) {
+  EqFieldInit(f, EqFieldModeRelation);
+  f->showCaret = 1;
+  EqFieldApplyKeys(f, LongFormula(terms).c_str(), false);
+}
+
 void BM_TypeOneKeyAtTheEnd(benchmark::State& state) {
   Setup();
   EquationField f;
-  EqFieldInit(&f, EqFieldModeRelation);
-  f.showCaret = 1;
-  EqFieldApplyKeys(&f, LongFormula(state.range(0)).c_str(), false);
+  LongFormulaField(&f, state.range(0));
   for (auto _ : state) {
     EqFieldApplyKeys(&f, "x", false);
     EqFieldApplyKeys(&f, "\b", false);
@@ -37,9 +42,7 @@ BENCHMARK(BM_TypeOneKeyAtTheEnd)->Arg(10)->Arg(100)->Arg(1000);
 void BM_CaretLeftAndRight(benchmark::State& state) {
   Setup();
   EquationField f;
-  EqFieldInit(&f, EqFieldModeRelation);
-  f.showCaret = 1;
-  EqFieldApplyKeys(&f, LongFormula(state.range(0)).c_str(), false);
+  LongFormulaField(&f, state.range(0));
   for (auto _ : state) {
     EqFieldApplyKeys(&f, "\x1c", false);
     EqFieldApplyKeys(&f, "\x1d", false);

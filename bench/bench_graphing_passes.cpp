@@ -7,30 +7,25 @@
 #include <cstdint>
 
 #include "graphing/cell_queue.h"
-#include "graphing/engine_queues.h"
 #include "graphing/explicit_refine_pass.h"
 #include "graphing/graph_task.h"
+#include "graphing/graphing_startup.h"
 #include "graphing/layer_canvas.h"
 #include "graphing/line_queue.h"
 #include "graphing/pass_kind.h"
 #include "host/kernel/memory_figures.h"
-#include "platform/bitmap_port.h"
-#include "platform/cache_registry.h"
-#include "platform/clock_time.h"
-#include "platform/color16.h"
-#include "platform/draw_context.h"
-#include "platform/draw_style.h"
-#include "platform/memory.h"
-#include "platform/timer_queue.h"
-#include "relations/compiler.h"
-#include "relations/eval_cache.h"
-#include "relations/eval_context.h"
-#include "relations/eval_defaults.h"
-#include "relations/expr_node.h"
-#include "relations/interval_set.h"
-#include "relations/operator_hook_set.h"
+#include "platform/graphics/bitmap_port.h"
+#include "platform/memory/memory.h"
+#include "platform/events/deadline.h"
+#include "relations/eval/compiler.h"
+#include "relations/eval/eval_cache.h"
+#include "relations/eval/eval_context.h"
+#include "relations/eval/eval_defaults.h"
+#include "relations/expr/expr_node.h"
+#include "relations/interval/interval_set.h"
+#include "relations/eval/operator_hook_set.h"
 #include "relations/operator_table.h"
-#include "relations/variable_list.h"
+#include "relations/eval/variable_list.h"
 
 namespace {
 
@@ -63,20 +58,7 @@ const Relation kRelations[] = {
 };
 
 void Startup() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  ColorStandardInit();
-  DeviceContextsInit();
-  DrawScratchRegionInit();
-  DrawStyleInitStandard();
-  ScratchBitmapInit();
-  CacheRegistryInit();
-  ExprPoolInit();
-  IntervalPoolInit();
-  MathConstantsInit();
-  EngineQueuesInit();
-  EvalDefaultsInit(ExplicitPassOpHook);
+  GraphingStartup();
   HostMemAvailableSetFake(uint64_t(1) << 31);
 }
 

@@ -7,12 +7,13 @@
 #include <string>
 #include <utility>
 
-#include "relations/compiler.h"
-#include "relations/eval_cache.h"
-#include "relations/eval_context.h"
-#include "relations/expr_node.h"
-#include "relations/interval_interpreter.h"
-#include "relations/variable_list.h"
+#include "relations/eval/compiler.h"
+#include "relations/eval/eval_cache.h"
+#include "relations/eval/eval_context.h"
+#include "relations/expr/expr_node.h"
+#include "relations/eval/interval_interpreter.h"
+#include "relations/eval/variable_list.h"
+#include "relations/relations_startup.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ VariableList* AxesFirst(const CompiledRelation* program) {
 void BM_Interpreter(benchmark::State& state) {
   const Relation& relation = Relations[state.range(0)];
   Mode mode = static_cast<Mode>(state.range(1));
-  ExprPoolInit();
+  RelationsStartup();
   StageRange xRange{X, 0, 0}, yRange{Y, 0, 0};
   CompiledRelation* program = mode == Plain ? CompileRelation(relation.tree())
                                             : CompileRelationStaged(relation.tree(), &xRange, &yRange);

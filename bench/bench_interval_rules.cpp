@@ -8,9 +8,9 @@
 #include <random>
 #include <vector>
 
-#include "relations/eval_context.h"
-#include "relations/interval_rules.h"
-#include "relations/interval_set.h"
+#include "relations/interval/math_constants.h"
+#include "relations/interval/interval_rules.h"
+#include "relations/interval/interval_set.h"
 
 namespace {
 

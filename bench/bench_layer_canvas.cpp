@@ -9,11 +9,11 @@
 #include "graphing/layer_canvas.h"
 #include "host/raster/gdi_objects.h"
 #include "host/raster/surface.h"
-#include "platform/bitmap_port.h"
-#include "platform/cache_registry.h"
-#include "platform/color16.h"
-#include "platform/draw_context.h"
-#include "platform/draw_style.h"
+#include "platform/graphics/bitmap_port.h"
+#include "platform/graphics/color16.h"
+#include "platform/graphics/draw_context.h"
+#include "platform/graphics/draw_style.h"
+#include "platform/platform_startup.h"
 
 namespace {
 
@@ -21,21 +21,12 @@ constexpr int16_t kSide = 1024;
 constexpr int kLayers = 7;
 constexpr int kBlock = 4;
 
+// A fresh platform for each benchmark; the layer canvas needs nothing of the graphing start-up.
 struct Drawing {
-  Drawing() {
-    ColorStandardInit();
-    DeviceContextsInit();
-    DrawScratchRegionInit();
-    DrawStyleInitStandard();
-    ScratchBitmapInit();
-    CacheRegistryInit();
-  }
+  Drawing() { PlatformStartup(); }
   ~Drawing() {
     LayerBlendSetServices(nullptr);
-    BmpFreeAll();
-    DeviceContextsFree();
-    DrawScratchRegionFree();
-    ScratchBitmapFree();
+    PlatformShutdown();
   }
 };
 

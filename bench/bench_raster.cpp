@@ -5,31 +5,22 @@
 #include <random>
 
 #include "host/raster/gdi_objects.h"
-#include "platform/bitmap_port.h"
-#include "platform/color16.h"
-#include "platform/draw_context.h"
-#include "platform/draw_primitives.h"
-#include "platform/draw_style.h"
-#include "platform/port_blit.h"
+#include "platform/graphics/bitmap_port.h"
+#include "platform/graphics/color16.h"
+#include "platform/graphics/draw_context.h"
+#include "platform/graphics/draw_primitives.h"
+#include "platform/graphics/draw_style.h"
+#include "platform/graphics/port_blit.h"
+#include "platform/platform_startup.h"
 
 namespace {
 
 constexpr int16_t kSide = 1024;
 
+// A fresh platform for each benchmark.
 struct Drawing {
-  Drawing() {
-    ColorStandardInit();
-    DeviceContextsInit();
-    DrawScratchRegionInit();
-    DrawStyleInitStandard();
-    ScratchBitmapInit();
-  }
-  ~Drawing() {
-    BmpFreeAll();
-    DeviceContextsFree();
-    DrawScratchRegionFree();
-    ScratchBitmapFree();
-  }
+  Drawing() { PlatformStartup(); }
+  ~Drawing() { PlatformShutdown(); }
 };
 
 Color16 Rgb(uint8_t r, uint8_t g, uint8_t b) {

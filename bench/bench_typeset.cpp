@@ -4,15 +4,13 @@
 
 #include <string>
 
-#include "platform/bitmap_port.h"
-#include "platform/color16.h"
-#include "platform/draw_context.h"
-#include "platform/draw_style.h"
-#include "platform/text_draw.h"
-#include "relations/eq_field.h"
-#include "relations/equation_styles.h"
-#include "relations/function_names.h"
-#include "relations/typeset.h"
+#include "platform/graphics/bitmap_port.h"
+#include "platform/graphics/draw_context.h"
+#include "platform/platform_startup.h"
+#include "relations/field/eq_field.h"
+#include "relations/field/function_names.h"
+#include "relations/typeset/equation_styles.h"
+#include "relations/typeset/typeset.h"
 
 namespace {
 
@@ -22,16 +20,13 @@ std::string LongFormula(int64_t terms) {
   return keys + "x";
 }
 
+// The platform, and of the relations what the typesetter needs. The built-in definitions stay unloaded: the
+// names they add would make every key typed cost more, and the field is measured with the built-in names only.
 void Setup() {
   static bool done = false;
   if (done) return;
   done = true;
-  TextInit();
-  ColorStandardInit();
-  DeviceContextsInit();
-  DrawScratchRegionInit();
-  DrawStyleInitStandard();
-  ScratchBitmapInit();
+  PlatformStartup();
   EqNodePoolsInit();
   FunctionNamesInit();
   EquationStylesInit();

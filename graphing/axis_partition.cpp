@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/memory.h"
-#include "relations/eval_context.h"
+#include "platform/memory/memory.h"
+#include "relations/interval/math_constants.h"
 
 void AxisPartitionInit(AxisPartition* part, uint16_t pixelCount, double lo, double hi, uint16_t parts,
                        int64_t* bytes) {

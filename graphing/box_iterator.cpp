@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/math_real.h"
-#include "relations/eval_context.h"
+#include "platform/numbers/math_real.h"
+#include "relations/interval/math_constants.h"
 
 namespace {
 

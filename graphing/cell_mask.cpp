@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/memory.h"
-#include "platform/pixel_buffer.h"
-#include "platform/port_blit.h"
+#include "platform/memory/memory.h"
+#include "platform/memory/memory_status.h"
+#include "platform/graphics/pixel_buffer.h"
+#include "platform/graphics/port_blit.h"
 
 namespace {
 

@@ -4,10 +4,11 @@
 #include <cstring>
 
 #include "graphing/engine_queues.h"
-#include "platform/bit_set.h"
-#include "platform/block_pool.h"
-#include "platform/memory.h"
-#include "platform/rect16.h"
+#include "platform/containers/bit_set.h"
+#include "platform/memory/block_pool.h"
+#include "platform/memory/memory.h"
+#include "platform/memory/memory_status.h"
+#include "platform/graphics/rect16.h"
 
 namespace {
 

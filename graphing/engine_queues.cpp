@@ -2,8 +2,8 @@
 
 #include "graphing/cell_queue.h"
 #include "graphing/line_queue.h"
-#include "platform/block_pool.h"
-#include "relations/interval_set.h"
+#include "platform/memory/block_pool.h"
+#include "relations/interval/interval_set.h"
 
 namespace {
 

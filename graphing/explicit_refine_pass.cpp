@@ -8,11 +8,11 @@
 #include "graphing/queue_state.h"
 #include "graphing/span_arithmetic.h"
 #include "graphing/work_area.h"
-#include "platform/byte_stream.h"
-#include "platform/timer_queue.h"
-#include "relations/eval_context.h"
-#include "relations/interval_interpreter.h"
-#include "relations/interval_set.h"
+#include "platform/containers/byte_stream.h"
+#include "platform/events/deadline.h"
+#include "relations/eval/eval_context.h"
+#include "relations/eval/interval_interpreter.h"
+#include "relations/interval/interval_set.h"
 #include "relations/operator_table.h"
 
 namespace {
@@ -146,6 +146,24 @@ Rect16 ColumnSpanRect(const GraphTask* task, int32_t colFrom, int32_t colTo, uin
                 static_cast<int16_t>(to)};
 }
 
+void ColumnRangeDrawPending(GraphTask* task, const SpanNode* node, uint16_t kind, PendingCounter* counter) {
+  ColumnRange range{};
+  LineQueueColumnRange(task->lineQueue, kind, node, &range);
+  for (uint16_t i = 0; i < range.spanCount; ++i)
+    DrawPendingRect(ColumnSpanRect(task, range.from, range.to, range.spans[i].from, range.spans[i].to), counter);
+  ColumnRangeFree(&range);
+}
+
+void ColumnsDrawPending(GraphTask* task, uint16_t pendingKind, PendingCounter* counter) {
+  SpanNode* node = nullptr;
+  LineQueuePendingList(task->lineQueue, &node);
+  for (; node; node = node->next) ColumnRangeDrawPending(task, node, pendingKind, counter);
+  SpanNode* lists[2];
+  uint16_t n = LineQueueNextLists(task->lineQueue, lists);
+  for (uint16_t i = 0; i < n; ++i)
+    for (node = lists[i]; node; node = node->next) ColumnRangeDrawPending(task, node, ColumnRangeHalf, counter);
+}
+
 void ColumnEraseOutside(GraphTask* task, const SpanNode* parent, const SpanNode* current, int32_t colFrom,
                         int32_t colTo) {
   LineQueue* q = task->lineQueue;
@@ -204,28 +222,14 @@ void RefineExplicitStop(GraphTask* task, bool release, bool) {
 }
 
 void RefineExplicitDrawPending(GraphTask* task) {
-  LineQueue* q = task->lineQueue;
   PendingCounter counter;
-  auto draw = [&](const SpanNode* node, uint16_t kind) {
-    ColumnRange range{};
-    LineQueueColumnRange(q, kind, node, &range);
-    for (uint16_t i = 0; i < range.spanCount; ++i)
-      DrawPendingRect(ColumnSpanRect(task, range.from, range.to, range.spans[i].from, range.spans[i].to), &counter);
-    ColumnRangeFree(&range);
-  };
-  SpanNode* node = nullptr;
-  LineQueuePendingList(q, &node);
-  for (; node; node = node->next) draw(node, ColumnRangeParent);
-  SpanNode* lists[2];
-  uint16_t n = LineQueueNextLists(q, lists);
-  for (uint16_t i = 0; i < n; ++i)
-    for (node = lists[i]; node; node = node->next) draw(node, ColumnRangeHalf);
+  ColumnsDrawPending(task, ColumnRangeParent, &counter);
   const ColumnWork* w = &task->columnWork;
-  if (w->parent) draw(w->parent, ColumnRangePart);
+  if (w->parent) ColumnRangeDrawPending(task, w->parent, ColumnRangePart, &counter);
   if (w->parent && w->subIndex == 0) {
     SpanNode second = *w->parent;
     second.column = static_cast<uint16_t>(second.column + 1);
-    draw(&second, ColumnRangePart);
+    ColumnRangeDrawPending(task, &second, ColumnRangePart, &counter);
   }
 }
 

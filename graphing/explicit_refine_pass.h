@@ -5,11 +5,12 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/rect16.h"
+#include "platform/graphics/rect16.h"
 
 struct ByteStream;
 struct EvalContext;
 struct GraphTask;
+struct PendingCounter;
 struct SpanNode;
 
 void RefineExplicitWork(GraphTask* task);
@@ -27,6 +28,11 @@ void ExplicitPassOpHook(EvalContext* ctx, void* user, uint16_t opcode, int16_t o
 void ColumnWorkBindAxes(GraphTask* task);
 // The picture rectangle of pixels from .. to along the other axis within the column's pixels colFrom .. colTo.
 Rect16 ColumnSpanRect(const GraphTask* task, int32_t colFrom, int32_t colTo, uint16_t from, uint16_t to);
+// The node's column range of the kind as pending rectangles, one for each span.
+void ColumnRangeDrawPending(GraphTask* task, const SpanNode* node, uint16_t kind, PendingCounter* counter);
+// The queued columns of the task's line queue: the pending list as ranges of pendingKind (ColumnRangeParent
+// while refining, ColumnRangeHalf while verifying) and the next level's lists as halves.
+void ColumnsDrawPending(GraphTask* task, uint16_t pendingKind, PendingCounter* counter);
 // Erases parent's pending pixels that current does not keep, in the column's pixels colFrom .. colTo.
 void ColumnEraseOutside(GraphTask* task, const SpanNode* parent, const SpanNode* current, int32_t colFrom,
                         int32_t colTo);

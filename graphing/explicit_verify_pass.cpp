@@ -12,17 +12,17 @@
 #include "graphing/span_arithmetic.h"
 #include "graphing/verify_program.h"
 #include "graphing/work_area.h"
-#include "platform/byte_stream.h"
-#include "platform/timer_queue.h"
-#include "relations/compiler.h"
-#include "relations/eval_cache.h"
-#include "relations/eval_context.h"
-#include "relations/eval_defaults.h"
-#include "relations/interval_interpreter.h"
-#include "relations/interval_set.h"
+#include "platform/containers/byte_stream.h"
+#include "platform/events/deadline.h"
+#include "relations/eval/compiler.h"
+#include "relations/eval/eval_cache.h"
+#include "relations/eval/eval_context.h"
+#include "relations/eval/eval_defaults.h"
+#include "relations/eval/interval_interpreter.h"
+#include "relations/interval/interval_set.h"
 #include "relations/operator_table.h"
-#include "relations/operator_hook_set.h"
-#include "relations/relation_slots.h"
+#include "relations/eval/operator_hook_set.h"
+#include "relations/eval/relation_slots.h"
 
 namespace {
 
@@ -75,6 +75,28 @@ Operands ReadOperands(EvalContext* ctx, const ColumnWork* w, const uint16_t* wor
           words[1] == w->dependentItem};
 }
 
+// What the hooks compute: a binary or, and or relation slot, with the slot's entry and the operand words. Any
+// other instruction gets an empty result and false.
+struct HookedInstruction {
+  ColumnWork* w;
+  RelationSlot* entry;  // null but for a slot
+  const uint16_t* operands;
+};
+
+bool ReadHookedInstruction(EvalContext* ctx, void* user, uint16_t opcode, int16_t operandCount,
+                           const uint16_t* words, HookedInstruction* out) {
+  ColumnWork* w = &static_cast<GraphTask*>(user)->columnWork;
+  bool slot = opcode == OpRelationSlot;
+  RelationSlot* entry = slot && words[0] < w->slots->count ? &w->slots->entries[words[0]] : nullptr;
+  bool binary = operandCount == 2;
+  if (!binary || (opcode != OpOr && opcode != OpAnd && !(entry && IsRelation(entry->relation)))) {
+    IntervalSetClear(EvalContextRegister(ctx, HookResultItem(opcode, operandCount, words)));
+    return false;
+  }
+  *out = {w, entry, slot ? words + 1 : words};
+  return true;
+}
+
 // "<" and "<=" over the dependent axis, as in the refining pass.
 void Compare(const ColumnWork* w, const Operands& o) {
   const double* range = &w->otherRange.lo;
@@ -89,17 +111,11 @@ void Compare(const ColumnWork* w, const Operands& o) {
 // The main run: relations in slots as the refining pass evaluates them; an equation slot notes whether its
 // value is one certain piece (the function is continuous and defined over the whole sub-interval).
 void VerifyHook(EvalContext* ctx, void* user, uint16_t opcode, int16_t operandCount, const uint16_t* words) {
-  auto* task = static_cast<GraphTask*>(user);
-  ColumnWork* w = &task->columnWork;
-  bool slot = opcode == OpRelationSlot;
-  RelationSlot* entry = slot && words[0] < w->slots->count ? &w->slots->entries[words[0]] : nullptr;
-  const uint16_t* operands = slot ? words + 1 : words;
-  bool binary = operandCount == 2;
-  if (!binary || (opcode != OpOr && opcode != OpAnd && !(entry && IsRelation(entry->relation)))) {
-    IntervalSetClear(EvalContextRegister(ctx, HookResultItem(opcode, operandCount, words)));
-    return;
-  }
-  Operands o = ReadOperands(ctx, w, operands, false);
+  HookedInstruction h;
+  if (!ReadHookedInstruction(ctx, user, opcode, operandCount, words, &h)) return;
+  ColumnWork* w = h.w;
+  RelationSlot* entry = h.entry;
+  Operands o = ReadOperands(ctx, w, h.operands, false);
   if (opcode == OpOr) {
     IntervalSetUnion(o.left, o.right, o.out);
   } else if (opcode == OpAnd) {
@@ -117,17 +133,11 @@ void VerifyHook(EvalContext* ctx, void* user, uint16_t opcode, int16_t operandCo
 
 // The edge runs: each slot's value at the lower edge is saved and combined with its value at the upper edge.
 void EdgeHook(EvalContext* ctx, void* user, uint16_t opcode, int16_t operandCount, const uint16_t* words) {
-  auto* task = static_cast<GraphTask*>(user);
-  ColumnWork* w = &task->columnWork;
-  bool slot = opcode == OpRelationSlot;
-  RelationSlot* entry = slot && words[0] < w->slots->count ? &w->slots->entries[words[0]] : nullptr;
-  const uint16_t* operands = slot ? words + 1 : words;
-  bool binary = operandCount == 2;
-  if (!binary || (opcode != OpOr && opcode != OpAnd && !(entry && IsRelation(entry->relation)))) {
-    IntervalSetClear(EvalContextRegister(ctx, HookResultItem(opcode, operandCount, words)));
-    return;
-  }
-  Operands o = ReadOperands(ctx, w, operands, true);
+  HookedInstruction h;
+  if (!ReadHookedInstruction(ctx, user, opcode, operandCount, words, &h)) return;
+  ColumnWork* w = h.w;
+  RelationSlot* entry = h.entry;
+  Operands o = ReadOperands(ctx, w, h.operands, true);
   if (opcode == OpOr) {
     IntervalSetOrMerge(o.left, o.right, o.out);
     return;
@@ -349,23 +359,9 @@ void VerifyExplicitWork(GraphTask* task) {
 }
 
 void VerifyExplicitDrawPending(GraphTask* task) {
-  LineQueue* q = task->lineQueue;
   PendingCounter counter;
-  auto draw = [&](const SpanNode* node, uint16_t kind) {
-    ColumnRange range{};
-    LineQueueColumnRange(q, kind, node, &range);
-    for (uint16_t i = 0; i < range.spanCount; ++i)
-      DrawPendingRect(ColumnSpanRect(task, range.from, range.to, range.spans[i].from, range.spans[i].to), &counter);
-    ColumnRangeFree(&range);
-  };
-  SpanNode* node = nullptr;
-  LineQueuePendingList(q, &node);
-  for (; node; node = node->next) draw(node, ColumnRangeHalf);
-  SpanNode* lists[2];
-  uint16_t n = LineQueueNextLists(q, lists);
-  for (uint16_t i = 0; i < n; ++i)
-    for (node = lists[i]; node; node = node->next) draw(node, ColumnRangeHalf);
-  if (task->columnWork.parent) draw(task->columnWork.parent, ColumnRangePart);
+  ColumnsDrawPending(task, ColumnRangeHalf, &counter);
+  if (task->columnWork.parent) ColumnRangeDrawPending(task, task->columnWork.parent, ColumnRangePart, &counter);
 }
 
 void VerifyExplicitSaveState(ByteStream* out, GraphTask* task) {

@@ -1,8 +1,8 @@
 #include "graphing/graph_scheduler.h"
 
-#include "platform/activation.h"
-#include "platform/memory.h"
-#include "platform/timer_queue.h"
+#include "platform/events/activation.h"
+#include "platform/memory/memory.h"
+#include "platform/events/timer_queue.h"
 
 namespace {
 

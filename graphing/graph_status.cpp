@@ -4,11 +4,11 @@
 #include "graphing/cell_queue.h"
 #include "graphing/graph_task.h"
 #include "graphing/layer_canvas.h"
-#include "platform/formatter.h"
-#include "platform/memory.h"
-#include "platform/str.h"
-#include "platform/string_list.h"
-#include "platform/timer_queue.h"
+#include "platform/text/formatter.h"
+#include "platform/memory/memory.h"
+#include "platform/text/str.h"
+#include "platform/resources/string_list.h"
+#include "platform/events/deadline.h"
 
 namespace {
 
@@ -49,6 +49,23 @@ LevelText ComposeLevelText(const GraphStatus* status) {
   return {FormatNewString(StringListGet(entry), status->maxBlock, status->maxBlock), code};
 }
 
+// A slice's erased blocks go straight to the layer while the task is alone at the finest block; beside a task
+// at a finer block or an explicit one the canvas is recomputed, unless only one layer shows.
+LayerModeFn SliceLayerMode(const GraphStatus* status, const GraphTask* task) {
+  if (status->minBlock < task->blockSize || status->explicitActive)
+    return status->canvas->visibleCount == 1 ? LayerModeBlock : LayerModeRecompute;
+  return task->blockSize < 2 ? LayerModePixel : LayerModeBlock;
+}
+
+// One tick of a task: active tasks below the highest level wait for the others. True when the task ran.
+bool TickTask(GraphStatus* status, GraphTask* task, SliceParams* params) {
+  if (!task->active || task->level < status->highestLevel) return false;
+  uint8_t stalled = task->memoryStall;
+  status->totalWork += GraphTaskTick(task, params, SliceLayerMode(status, task));
+  if (task->memoryStall != stalled) GraphStatusStallText(status);
+  return true;
+}
+
 }  // namespace
 
 GraphStatus* GraphStatusNew(ViewWindow* view, LayerCanvas* canvas, double xLow, double xHigh, double yLow,
@@ -77,6 +94,54 @@ void GraphStatusFree(GraphStatus* status) {
   StrFree(status->stallText);
   StrFree(status->levelText);
   MemFree(status);
+}
+
+GraphTask* GraphStatusAddTask(GraphStatus* status, uint16_t index, const ExprNode* tree, int16_t xVar,
+                              int16_t yVar) {
+  const GraphTaskPlace place{status->canvas, status->xLow, status->xHigh, status->yLow, status->yHigh,
+                             status->initialLevel};
+  GraphTask* task = GraphTaskNew(&place, tree, xVar, yVar);
+  task->status = status;
+  if (index > status->taskCount) index = status->taskCount;
+  auto bytes = static_cast<int32_t>((status->taskCount + 1u) * sizeof(GraphTask*));
+  status->tasks = static_cast<GraphTask**>(MemRealloc(status->tasks, bytes));
+  for (uint16_t i = status->taskCount; i > index; --i) status->tasks[i] = status->tasks[i - 1];
+  status->tasks[index] = task;
+  ++status->taskCount;
+  GraphStatusRefresh(status);
+  GraphStatusStallText(status);
+  status->canvasBytes = LayerCanvasBytes(status->canvas);
+  return task;
+}
+
+void GraphStatusRemoveTask(GraphStatus* status, GraphTask* task) {
+  GraphStatusDeactivateTask(status, task);
+  GraphTaskFree(task);
+  uint16_t i = 0;
+  while (i < status->taskCount && status->tasks[i] != task) ++i;
+  if (i < status->taskCount) {
+    for (; i + 1 < status->taskCount; ++i) status->tasks[i] = status->tasks[i + 1];
+    --status->taskCount;
+  }
+  status->canvasBytes = LayerCanvasBytes(status->canvas);
+  GraphStatusRefresh(status);
+  GraphStatusStallText(status);
+  MemFree(task);
+}
+
+void GraphStatusActivateTask(GraphStatus* status, GraphTask* task) {
+  if (task->active) return;
+  GraphTaskActivate(task);
+  status->totalWork += task->remaining;
+  if (status->running && task->hasEngine) GraphTaskStopwatchStart(task);
+  GraphStatusRefresh(status);
+}
+
+void GraphStatusDeactivateTask(GraphStatus* status, GraphTask* task) {
+  if (!task->active) return;
+  GraphTaskDeactivate(task);
+  status->totalWork -= task->remaining;
+  GraphStatusRefresh(status);
 }
 
 void GraphStatusText(GraphStatus* status) {
@@ -147,7 +212,7 @@ void GraphStatusRunTick(GraphStatus* status, SliceParams* params) {
   if (status->highestLevel < kLevelAborted + 1) return;
   bool ran = false;
   for (int32_t i = static_cast<int32_t>(status->taskCount) - 1; i >= 0; --i)
-    if (GraphTaskTick(status->tasks[i], params)) ran = true;
+    if (TickTask(status, status->tasks[i], params)) ran = true;
   if (ran) return;
   GraphStatusRefresh(status);
   if (status->maxBlock == status->minBlock && status->maxBlock != 0)

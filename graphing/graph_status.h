@@ -1,20 +1,15 @@
 // A view's graphing status: its graph tasks, the sums over them, and the status text of the General panel
 // with its code. The text and code are composed from the running flag, the highest level of the active tasks
-// and the largest block size; a stall text, when set, stands in front of them.
+// and the largest block size; a stall text, when set, stands in front of them. Tasks are added, removed,
+// switched on and off and ticked through the status, which keeps its sums right.
 #pragma once
 #include <cstdint>
 
-struct GraphTask;
+#include "graphing/graph_task.h"
+
+struct ExprNode;
 struct LayerCanvas;
 struct ViewWindow;
-
-// What one scheduler tick gives a view: tasks that evaluated fewer than rateThreshold evaluations per second
-// in their last slice sit the tick out; each slice runs for sliceMs; totalMs sums the time spent.
-struct SliceParams {
-  double rateThreshold;
-  int32_t sliceMs;
-  int32_t totalMs;
-};
 
 struct GraphStatus {
   ViewWindow* view;
@@ -51,6 +46,16 @@ GraphStatus* GraphStatusNew(ViewWindow* view, LayerCanvas* canvas, double xLow, 
 // The owner removes every task first.
 void GraphStatusFree(GraphStatus* status);
 
+// A new task for the relation (copied, never consumed) at index of the task list, prepared for the status's
+// picture, inactive; the status's figures and texts follow.
+GraphTask* GraphStatusAddTask(GraphStatus* status, uint16_t index, const ExprNode* tree, int16_t xVar, int16_t yVar);
+// Out of the list, freed with its record.
+void GraphStatusRemoveTask(GraphStatus* status, GraphTask* task);
+// Switched on or off with its remaining work added to or taken from the total; the stopwatch runs while the
+// task is active in a running status.
+void GraphStatusActivateTask(GraphStatus* status, GraphTask* task);
+void GraphStatusDeactivateTask(GraphStatus* status, GraphTask* task);
+
 void GraphStatusText(GraphStatus* status);  // composes levelText and levelCode
 // Running while the view is registered with the scheduler; both compose the text again.
 void GraphStatusStart(GraphStatus* status);
@@ -61,7 +66,7 @@ void GraphStatusStop(GraphStatus* status);
 void GraphStatusRefresh(GraphStatus* status);
 // "Memory Stall" (code 1) while every task of the status is stalled for memory, else none.
 void GraphStatusStallText(GraphStatus* status);
-// One tick of the view's graphing: every task from the last to the first.
+// One tick of the view's graphing: every active task at the highest level, from the last to the first.
 void GraphStatusRunTick(GraphStatus* status, SliceParams* params);
 void GraphStatusAbortAll(GraphStatus* status);
 uint32_t GraphStatusEvaluations(const GraphStatus* status);

@@ -3,24 +3,23 @@
 #include <vector>
 
 #include "graphing/cell_queue.h"
-#include "graphing/graph_status.h"
 #include "graphing/layer_canvas.h"
 #include "graphing/param_range.h"
 #include "graphing/task_prepare.h"
 #include "graphing/work_area.h"
-#include "platform/bitmap_port.h"
-#include "platform/memory.h"
-#include "relations/compiler.h"
-#include "relations/eval_cache.h"
-#include "relations/eval_context.h"
-#include "relations/eval_defaults.h"
-#include "relations/expr_elimination.h"
-#include "relations/expr_node.h"
-#include "relations/operator_hook_set.h"
-#include "relations/variable_list.h"
+#include "platform/graphics/bitmap_port.h"
+#include "platform/memory/memory.h"
+#include "relations/eval/compiler.h"
+#include "relations/eval/eval_cache.h"
+#include "relations/eval/eval_context.h"
+#include "relations/eval/eval_defaults.h"
+#include "relations/eval/expr_elimination.h"
+#include "relations/expr/expr_node.h"
+#include "relations/eval/operator_hook_set.h"
+#include "relations/eval/variable_list.h"
 #include "graphing/line_queue.h"
-#include "platform/bit_set.h"
-#include "platform/timer_queue.h"
+#include "platform/containers/bit_set.h"
+#include "platform/events/deadline.h"
 
 void GraphTaskStopwatchStop(GraphTask* task) {
   if (!task->stopwatch) return;
@@ -128,8 +127,8 @@ void GraphTaskFreeProgram(GraphTask* task) {
 }
 
 // Steps 4 to 7: code, variables, intervals and the queue. False when the relation cannot be graphed.
-bool GraphTaskPrepare(GraphTask* task, const ExprNode* relation, int16_t xVar, int16_t yVar) {
-  GraphStatus* status = task->status;
+bool GraphTaskPrepare(GraphTask* task, const GraphTaskPlace* place, const ExprNode* relation, int16_t xVar,
+                      int16_t yVar) {
   ParamRangeTable* table = ParamRangeTableNew();
   task->tree = PrepareRelationTree(relation, xVar, yVar, table, &task->form);
   bool ok = task->tree && GraphTaskCompile(task, xVar, yVar);
@@ -140,18 +139,18 @@ bool GraphTaskPrepare(GraphTask* task, const ExprNode* relation, int16_t xVar, i
   EvalContext* ctx = task->context;
   uint16_t count = ctx->variables->count;
   std::vector<Interval> intervals(count);
-  intervals[0] = {status->xLow, status->xHigh};
-  intervals[1] = {status->yLow, status->yHigh};
+  intervals[0] = {place->xLow, place->xHigh};
+  intervals[1] = {place->yLow, place->yHigh};
   for (uint16_t p = 2; p < count; ++p) {
     double range[2];
     ParamRangeLookup(table, static_cast<uint16_t>(ctx->variables->entries[p].id), range);
     intervals[p] = {range[0], range[1]};
   }
   ParamRangeTableFree(table);
-  LayerCanvas* canvas = status->canvas;
+  LayerCanvas* canvas = place->canvas;
   auto width = static_cast<uint16_t>(canvas->width);
   auto height = static_cast<uint16_t>(canvas->height);
-  auto levels = static_cast<uint16_t>(status->initialLevel);
+  auto levels = static_cast<uint16_t>(place->initialLevel);
   if (task->form != TaskFormImplicit) {
     task->lineQueue = LineQueueNew(task->form, levels, width, height, intervals.data());
     return true;
@@ -159,8 +158,8 @@ bool GraphTaskPrepare(GraphTask* task, const ExprNode* relation, int16_t xVar, i
   if (count > 2) {
     static_assert(sizeof(Interval) == sizeof(double[2]));
     GraphTaskSearchParamRanges(ctx, count, reinterpret_cast<double(*)[2]>(intervals.data()));
-    intervals[0] = {status->xLow, status->xHigh};
-    intervals[1] = {status->yLow, status->yHigh};
+    intervals[0] = {place->xLow, place->xHigh};
+    intervals[1] = {place->yLow, place->yHigh};
   }
   std::vector<uint8_t> integer(count > 2 ? count - 2 : 1, 0);
   for (uint16_t p = 2; p < count; ++p)
@@ -171,17 +170,16 @@ bool GraphTaskPrepare(GraphTask* task, const ExprNode* relation, int16_t xVar, i
   return true;
 }
 
-void GraphTaskInit(GraphTask* task, const ExprNode* relation, int16_t xVar, int16_t yVar) {
-  GraphStatus* status = task->status;
-  task->layer = RelationLayerNew(status->canvas);
-  bool prepared = GraphTaskPrepare(task, relation, xVar, yVar);
-  RelationLayerFill(task->layer, Rect16{0, 0, status->canvas->height, status->canvas->width});
+void GraphTaskInit(GraphTask* task, const GraphTaskPlace* place, const ExprNode* relation, int16_t xVar,
+                   int16_t yVar) {
+  task->layer = RelationLayerNew(place->canvas);
+  bool prepared = GraphTaskPrepare(task, place, relation, xVar, yVar);
+  RelationLayerFill(task->layer, Rect16{0, 0, place->canvas->height, place->canvas->width});
   task->active = 0;
   if (!prepared) {
     GraphTaskFreeProgram(task);
     task->blockSize = 0;
     task->level = PassLevelAborted;
-    GraphStatusRefresh(status);
     return;
   }
   if (task->cellQueue) {
@@ -194,26 +192,17 @@ void GraphTaskInit(GraphTask* task, const ExprNode* relation, int16_t xVar, int1
   task->sliceDeadline = DeadlineNew(0);
   GraphTaskLevelFromBlock(task);
   GraphTaskStart(task);
-  GraphStatusRefresh(status);
 }
 
 }  // namespace
 
-GraphTask* GraphTaskNew(GraphStatus* status, uint16_t index, const ExprNode* tree, int16_t xVar, int16_t yVar) {
+GraphTask* GraphTaskNew(const GraphTaskPlace* place, const ExprNode* tree, int16_t xVar, int16_t yVar) {
   auto* task = static_cast<GraphTask*>(MemAlloc(sizeof(GraphTask)));
   *task = GraphTask{};
-  task->status = status;
   WorkAreaDefaultColor(0, &task->workColors[0]);
   WorkAreaDefaultColor(1, &task->workColors[1]);
-  if (index > status->taskCount) index = status->taskCount;
-  auto bytes = static_cast<int32_t>((status->taskCount + 1u) * sizeof(GraphTask*));
-  status->tasks = static_cast<GraphTask**>(MemRealloc(status->tasks, bytes));
-  for (uint16_t i = status->taskCount; i > index; --i) status->tasks[i] = status->tasks[i - 1];
-  status->tasks[index] = task;
-  ++status->taskCount;
-  GraphTaskInit(task, tree, xVar, yVar);
+  GraphTaskInit(task, place, tree, xVar, yVar);
   task->layerBytes = task->layer->bitmap->byteSize;
-  status->canvasBytes = LayerCanvasBytes(status->canvas);
   return task;
 }
 
@@ -250,72 +239,41 @@ void GraphTaskFree(GraphTask* task) {
   task->layer = nullptr;
 }
 
-void GraphTaskRemove(GraphTask* task) {
-  GraphStatus* status = task->status;
-  GraphTaskFree(task);
-  uint16_t i = 0;
-  while (i < status->taskCount && status->tasks[i] != task) ++i;
-  if (i < status->taskCount) {
-    for (; i + 1 < status->taskCount; ++i) status->tasks[i] = status->tasks[i + 1];
-    --status->taskCount;
-  }
-  status->canvasBytes = LayerCanvasBytes(status->canvas);
-  GraphStatusRefresh(status);
-  GraphStatusStallText(status);
-  MemFree(task);
-}
-
 void GraphTaskAbort(GraphTask* task) { GraphTaskSetLevel(task, task->blockSize, PassLevelAborted); }
 
 void GraphTaskActivate(GraphTask* task) {
   if (task->active) return;
   task->active = 1;
   RelationLayerShow(task->layer);
-  task->status->totalWork += task->remaining;
-  if (task->status->running && task->hasEngine) GraphTaskStopwatchStart(task);
-  GraphStatusRefresh(task->status);
 }
 
 void GraphTaskDeactivate(GraphTask* task) {
   if (!task->active) return;
   task->active = 0;
   RelationLayerHide(task->layer);
-  task->status->totalWork -= task->remaining;
   GraphTaskStopwatchStop(task);
-  GraphStatusRefresh(task->status);
 }
 
-bool GraphTaskTick(GraphTask* task, SliceParams* params) {
-  if (!task->active || task->level < task->status->highestLevel) return false;
+int32_t GraphTaskTick(GraphTask* task, SliceParams* params, LayerModeFn mode) {
   int16_t level = task->level;
+  int32_t change = 0;
   if (task->remaining != 0) {
     int32_t before = task->remaining;
-    GraphTaskSliceRun(task, params);
-    task->status->totalWork += task->remaining - before;
+    GraphTaskSliceRun(task, params, mode);
+    change = task->remaining - before;
   } else {
     GraphTaskSetLevel(task, 0, PassLevelFinished);
   }
   if (task->level != level && task->level > PassLevelAborted) GraphTaskSetLevel(task, task->blockSize, task->level);
-  return true;
+  return change;
 }
 
-void GraphTaskSliceRun(GraphTask* task, SliceParams* params) {
+void GraphTaskSliceRun(GraphTask* task, SliceParams* params, LayerModeFn mode) {
   if (task->slices >= 2 && task->rate < params->rateThreshold) return;
-  GraphStatus* status = task->status;
   if (task->sliceDeadline) DeadlineFree(task->sliceDeadline);
   task->sliceDeadline = DeadlineNew(params->sliceMs);
   task->evaluations = 0;
-  if (status->minBlock < task->blockSize || status->explicitActive) {
-    if (status->canvas->visibleCount == 1) {
-      LayerModeBlock();
-    } else {
-      LayerModeRecompute();
-    }
-  } else if (task->blockSize < 2) {
-    LayerModePixel();
-  } else {
-    LayerModeBlock();
-  }
+  mode();
   if (task->workAreasShown) WorkAreaStartBatches(task);
   task->ops.work(task);
   if (task->workAreasShown) WorkAreaFlush(task);

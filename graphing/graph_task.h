@@ -1,26 +1,46 @@
 // One relation being graphed in one view: its queue, compiled program, layer, counters and the installed
 // pass with its state. The passes change the level through GraphTaskSetLevel, which installs the kind that
-// the level calls for; at the finished and aborted levels the engine (queues and pass state) is let go.
+// the level calls for; at the finished and aborted levels the engine (queues and pass state) is let go. A task
+// never changes its status: the status adds, removes, switches and ticks its tasks and keeps their sums.
 #pragma once
 #include <cstdint>
 
 #include "graphing/pass_kind.h"
 #include "graphing/pass_state.h"
-#include "platform/color16.h"
+#include "platform/graphics/color16.h"
 
 struct BitmapPort;
 struct Deadline;
 struct EvalContext;
 struct ExprNode;
 struct GraphStatus;
+struct LayerCanvas;
 struct RelationLayer;
 struct TimerEntry;
-struct SliceParams;
+
+// What one scheduler tick gives a view: tasks that evaluated fewer than rateThreshold evaluations per second
+// in their last slice sit the tick out; each slice runs for sliceMs; totalMs sums the time spent.
+struct SliceParams {
+  double rateThreshold;
+  int32_t sliceMs;
+  int32_t totalMs;
+};
+
+// Where a task graphs: the canvas its layer joins, the picture's world bounds and the refine levels its first
+// level starts from (initial block 2^initialLevel).
+struct GraphTaskPlace {
+  LayerCanvas* canvas;
+  double xLow, xHigh, yLow, yHigh;
+  int16_t initialLevel;
+};
+
+// How a slice's erased blocks reach the layer: LayerModeBlock, LayerModePixel or LayerModeRecompute.
+using LayerModeFn = void (*)();
 
 struct GraphTask {
   CellQueue* cellQueue;  // implicit form
   LineQueue* lineQueue;  // explicit form
-  GraphStatus* status;
+  GraphStatus* status;  // the owner, set by the status; null for a task graphed alone
   uint16_t blockSize;  // sub-cell size of the current refining level; 0 while verifying
   RelationLayer* layer;
   EvalContext* context;  // with its code, cache and hooks
@@ -63,20 +83,24 @@ void GraphTaskStopwatchStop(GraphTask* task);
 // The layer's pixel height: the picture height of the queue.
 uint16_t GraphTaskPictureHeight(const GraphTask* task);
 
-// A new task for the relation (copied, never consumed) at index of the status's task list: prepared, its
-// layer filled, inactive, its pass started. A relation that cannot be prepared (a definition that does not
-// expand, code that cannot be made) gives a task without context at the aborted level.
-GraphTask* GraphTaskNew(GraphStatus* status, uint16_t index, const ExprNode* tree, int16_t xVar, int16_t yVar);
+// A new task for the relation (copied, never consumed) in the place: prepared, its layer filled, inactive, its
+// pass started, no status. A relation that cannot be prepared (a definition that does not expand, code that
+// cannot be made) gives a task without context at the aborted level.
+GraphTask* GraphTaskNew(const GraphTaskPlace* place, const ExprNode* tree, int16_t xVar, int16_t yVar);
 void GraphTaskStart(GraphTask* task);
 // Stops the pass before the context, code, cache and hooks it uses are freed, then the queues and the layer.
+// The record stays the caller's.
 void GraphTaskFree(GraphTask* task);
-void GraphTaskRemove(GraphTask* task);  // out of its status, then freed with the record
 void GraphTaskAbort(GraphTask* task);
+// Active tasks run and show their layer; deactivating also stops the stopwatch. Each does nothing when the task
+// is already so.
 void GraphTaskActivate(GraphTask* task);
 void GraphTaskDeactivate(GraphTask* task);
-// One tick of the task within its status; true when the task ran.
-bool GraphTaskTick(GraphTask* task, SliceParams* params);
-void GraphTaskSliceRun(GraphTask* task, SliceParams* params);
+// One tick of an active task: a slice while work remains (erasing in the given mode), else the finished
+// level; the kind is installed again when the slice changed the level. Answers how much the slice changed
+// the remaining work.
+int32_t GraphTaskTick(GraphTask* task, SliceParams* params, LayerModeFn mode);
+void GraphTaskSliceRun(GraphTask* task, SliceParams* params, LayerModeFn mode);
 int32_t GraphTaskBytes(const GraphTask* task);
 // The Math preference "Subdivide pixels if necessary", set by the preferences: off, a task that would
 // start verifying ends at the aborted level instead. On at start.

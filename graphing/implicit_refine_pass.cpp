@@ -8,12 +8,13 @@
 #include "graphing/pass_drawing.h"
 #include "graphing/queue_state.h"
 #include "graphing/work_area.h"
-#include "platform/byte_stream.h"
-#include "platform/memory.h"
-#include "platform/timer_queue.h"
-#include "relations/eval_cache.h"
-#include "relations/eval_context.h"
-#include "relations/interval_interpreter.h"
+#include "platform/containers/byte_stream.h"
+#include "platform/memory/memory.h"
+#include "platform/memory/memory_status.h"
+#include "platform/events/deadline.h"
+#include "relations/eval/eval_cache.h"
+#include "relations/eval/eval_context.h"
+#include "relations/eval/interval_interpreter.h"
 
 namespace {
 
@@ -186,26 +187,7 @@ void RefineImplicitStop(GraphTask* task, bool release, bool) {
 void RefineImplicitDrawPending(GraphTask* task) {
   CellQueue* q = task->cellQueue;
   PendingCounter counter;
-  if (q->maskMode) {
-    DrawPendingMask(q->walk.mask);
-  } else {
-    Cell* cell = nullptr;
-    CellQueuePendingList(q, &cell);
-    for (; cell; cell = cell->next) {
-      Rect16 rect;
-      CellQueueParentRect(q, cell, &rect);
-      DrawPendingRect(rect, &counter);
-    }
-    Cell* lists[4];
-    uint16_t n = CellQueueNextLists(q, lists);
-    for (uint16_t i = 0; i < n; ++i) {
-      for (cell = lists[i]; cell; cell = cell->next) {
-        Rect16 rect;
-        CellQueueHalfRect(q, cell, &rect);
-        DrawPendingRect(rect, &counter);
-      }
-    }
-  }
+  DrawPendingCells(q, CellQueueParentRect, &counter);
   // The sub-cells of the cell in progress that are still to come.
   CellWork* w = &task->cellWork;
   if (!w->parent) return;

@@ -9,12 +9,11 @@
 #include "graphing/pass_drawing.h"
 #include "graphing/queue_state.h"
 #include "graphing/verify_program.h"
-#include "platform/byte_stream.h"
-#include "platform/portable_real.h"
-#include "platform/timer_queue.h"
-#include "relations/eval_cache.h"
-#include "relations/eval_context.h"
-#include "relations/interval_interpreter.h"
+#include "platform/containers/byte_stream.h"
+#include "platform/events/deadline.h"
+#include "relations/eval/eval_cache.h"
+#include "relations/eval/eval_context.h"
+#include "relations/eval/interval_interpreter.h"
 
 namespace {
 
@@ -136,23 +135,9 @@ void LevelOver(GraphTask* task) {
   LevelStart(task, false);
 }
 
-void WriteReal(ByteStream* out, double value) {
-  uint8_t bytes[PortableRealSize];
-  PortableRealEncode(&value, bytes);
-  ByteStreamWriteBytes(out, bytes, PortableRealSize);
-}
-
-double ReadReal(ByteStream* in) {
-  uint8_t bytes[PortableRealSize];
-  ByteStreamReadBytes(in, bytes, PortableRealSize);
-  double value = 0;
-  PortableRealDecode(bytes, &value);
-  return value;
-}
-
 bool ReadInterval(ByteStream* in, Interval* out) {
-  out->lo = ReadReal(in);
-  out->hi = ReadReal(in);
+  out->lo = QueueStateReadReal(in);
+  out->hi = QueueStateReadReal(in);
   return out->lo <= out->hi;  // refuses NaN too
 }
 
@@ -223,21 +208,7 @@ void VerifyImplicitWork(GraphTask* task) {
 void VerifyImplicitDrawPending(GraphTask* task) {
   CellQueue* q = task->cellQueue;
   PendingCounter counter;
-  if (q->maskMode) {
-    DrawPendingMask(q->walk.mask);
-  } else {
-    Cell* cell = nullptr;
-    CellQueuePendingList(q, &cell);
-    Cell* lists[4];
-    uint16_t n = CellQueueNextLists(q, lists);
-    for (int16_t i = -1; i < static_cast<int16_t>(n); ++i) {
-      for (Cell* c = i < 0 ? cell : lists[i]; c; c = c->next) {
-        Rect16 rect;
-        CellQueueHalfRect(q, c, &rect);
-        DrawPendingRect(rect, &counter);
-      }
-    }
-  }
+  DrawPendingCells(q, CellQueueHalfRect, &counter);
   CellWork* w = &task->cellWork;
   if (!w->parent) return;
   Rect16 rect;
@@ -265,10 +236,10 @@ void VerifyImplicitSaveState(ByteStream* out, GraphTask* task) {
   ByteStreamWriteU16(out, r.order.step);
   ByteStreamWriteU8(out, r.order.running);
   ByteStreamWriteU8(out, w->maxVerdict);
-  WriteReal(out, w->pieceX.lo);
-  WriteReal(out, w->pieceX.hi);
-  WriteReal(out, w->pieceY.lo);
-  WriteReal(out, w->pieceY.hi);
+  QueueStateWriteReal(out, w->pieceX.lo);
+  QueueStateWriteReal(out, w->pieceX.hi);
+  QueueStateWriteReal(out, w->pieceY.lo);
+  QueueStateWriteReal(out, w->pieceY.hi);
   ByteStreamWriteU8(out, static_cast<uint8_t>(w->step));
 }
 

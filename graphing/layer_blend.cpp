@@ -4,14 +4,14 @@
 #include <array>
 
 #include "graphing/layer_canvas.h"
-#include "platform/bitmap_port.h"
-#include "platform/draw_context.h"
-#include "platform/draw_primitives.h"
-#include "platform/draw_style.h"
-#include "platform/main_port.h"
-#include "platform/pixel_buffer.h"
-#include "platform/port_blit.h"
-#include "platform/screen_palette.h"
+#include "platform/graphics/bitmap_port.h"
+#include "platform/graphics/draw_context.h"
+#include "platform/graphics/draw_primitives.h"
+#include "platform/graphics/draw_style.h"
+#include "platform/graphics/main_port.h"
+#include "platform/graphics/pixel_buffer.h"
+#include "platform/graphics/port_blit.h"
+#include "platform/graphics/screen_palette.h"
 
 namespace {
 

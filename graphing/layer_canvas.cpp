@@ -4,12 +4,12 @@
 #include <initializer_list>
 
 #include "graphing/layer_blend.h"
-#include "platform/bitmap_port.h"
-#include "platform/color_list.h"
-#include "platform/draw_context.h"
-#include "platform/draw_primitives.h"
-#include "platform/memory.h"
-#include "platform/port_blit.h"
+#include "platform/graphics/bitmap_port.h"
+#include "platform/graphics/color_list.h"
+#include "platform/graphics/draw_context.h"
+#include "platform/graphics/draw_primitives.h"
+#include "platform/memory/memory.h"
+#include "platform/graphics/port_blit.h"
 
 namespace {
 

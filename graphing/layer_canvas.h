@@ -5,11 +5,11 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/cache_registry.h"
-#include "platform/color16.h"
-#include "platform/draw_style.h"
-#include "platform/graphics_port.h"
-#include "platform/rect16.h"
+#include "platform/memory/cache_registry.h"
+#include "platform/graphics/color16.h"
+#include "platform/graphics/draw_style.h"
+#include "platform/graphics/graphics_port.h"
+#include "platform/graphics/rect16.h"
 
 struct BitmapPort;
 struct LayerCanvas;

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "graphing/engine_queues.h"
-#include "platform/block_pool.h"
-#include "platform/memory.h"
+#include "platform/memory/block_pool.h"
+#include "platform/memory/memory.h"
 
 namespace {
 

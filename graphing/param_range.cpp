@@ -2,12 +2,13 @@
 
 #include <cmath>
 
-#include "platform/memory.h"
-#include "platform/timer_queue.h"
-#include "relations/eval_cache.h"
-#include "relations/eval_context.h"
-#include "relations/interval_interpreter.h"
-#include "relations/variable_list.h"
+#include "platform/memory/memory.h"
+#include "platform/events/deadline.h"
+#include "relations/eval/eval_cache.h"
+#include "relations/eval/eval_context.h"
+#include "relations/interval/math_constants.h"
+#include "relations/eval/interval_interpreter.h"
+#include "relations/eval/variable_list.h"
 
 namespace {
 

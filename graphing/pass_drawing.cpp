@@ -1,8 +1,9 @@
 #include "graphing/pass_drawing.h"
 
 #include "graphing/cell_mask.h"
+#include "graphing/cell_queue.h"
 #include "graphing/pass_kind.h"
-#include "platform/draw_primitives.h"
+#include "platform/graphics/draw_primitives.h"
 
 namespace {
 constexpr int32_t kRectsPerReport = 64;
@@ -33,5 +34,27 @@ void DrawPendingMask(const CellMask* mask) {
     if (runStart >= 0)
       DrawRectFill(Rect16{top, static_cast<int16_t>(runStart), static_cast<int16_t>(top + 1), static_cast<int16_t>(mask->width)});
     if ((row + 1) % kRowsPerReport == 0) PassReportProgress(row + 1);
+  }
+}
+
+void DrawPendingCells(const CellQueue* queue, CellRectFn pendingRect, PendingCounter* counter) {
+  if (queue->maskMode) {
+    DrawPendingMask(queue->walk.mask);
+    return;
+  }
+  Cell* pending = nullptr;
+  CellQueuePendingList(queue, &pending);
+  Rect16 rect;
+  for (Cell* cell = pending; cell; cell = cell->next) {
+    pendingRect(queue, cell, &rect);
+    DrawPendingRect(rect, counter);
+  }
+  Cell* lists[4];
+  uint16_t n = CellQueueNextLists(queue, lists);
+  for (uint16_t i = 0; i < n; ++i) {
+    for (Cell* cell = lists[i]; cell; cell = cell->next) {
+      CellQueueHalfRect(queue, cell, &rect);
+      DrawPendingRect(rect, counter);
+    }
   }
 }

@@ -2,11 +2,10 @@
 
 #include "graphing/explicit_refine_pass.h"
 #include "graphing/explicit_verify_pass.h"
-#include "graphing/graph_status.h"
 #include "graphing/graph_task.h"
 #include "graphing/implicit_refine_pass.h"
 #include "graphing/implicit_verify_pass.h"
-#include "platform/memory.h"
+#include "platform/memory/memory_status.h"
 
 namespace {
 
@@ -69,6 +68,5 @@ void PassReportProgress(int32_t done) {
 bool PassMemoryCheck(GraphTask* task, uint32_t block, uint32_t total) {
   bool enough = MemCheckFor(block, total, MemCheckNoAlert);
   task->memoryStall = enough ? 0 : 1;
-  if (task->status) GraphStatusStallText(task->status);
   return enough;
 }

@@ -2,8 +2,8 @@
 
 #include <bit>
 
-#include "platform/byte_stream.h"
-#include "platform/portable_real.h"
+#include "platform/containers/byte_stream.h"
+#include "platform/numbers/portable_real.h"
 
 namespace {
 
@@ -33,19 +33,6 @@ struct Chain {
 using CellChain = Chain<Cell>;
 using SpanChain = Chain<SpanNode>;
 
-void WriteReal(ByteStream* out, double value) {
-  uint8_t bytes[PortableRealSize];
-  PortableRealEncode(&value, bytes);
-  ByteStreamWriteBytes(out, bytes, PortableRealSize);
-}
-
-double ReadReal(ByteStream* in) {
-  uint8_t bytes[PortableRealSize];
-  ByteStreamReadBytes(in, bytes, PortableRealSize);
-  double value;
-  PortableRealDecode(bytes, &value);
-  return value;
-}
 
 // A bisection of fewer than maxBoxes boxes at most doubles them.
 uint32_t MaxBoxCount(const CellQueue* queue) { return 2u * (queue->maxBoxes - 1u); }
@@ -359,8 +346,8 @@ void CellRecordWrite(ByteStream* out, const CellQueue* queue, const Cell* cell) 
   ByteStreamWriteU16(out, cell->reserved);
   const Interval* boxes = CellBoxes(cell);
   for (uint32_t i = 0; i < static_cast<uint32_t>(cell->boxCount) * queue->dims; ++i) {
-    WriteReal(out, boxes[i].lo);
-    WriteReal(out, boxes[i].hi);
+    QueueStateWriteReal(out, boxes[i].lo);
+    QueueStateWriteReal(out, boxes[i].hi);
   }
 }
 
@@ -384,8 +371,8 @@ Cell* CellRecordRead(ByteStream* in, CellQueue* queue, uint32_t xLimit, uint32_t
   cell->reserved = reserved;
   Interval* box = CellBoxes(cell);
   for (uint32_t i = 0; i < static_cast<uint32_t>(boxes) * queue->dims; ++i) {
-    box[i].lo = ReadReal(in);
-    box[i].hi = ReadReal(in);
+    box[i].lo = QueueStateReadReal(in);
+    box[i].hi = QueueStateReadReal(in);
     if (!(box[i].lo <= box[i].hi)) {
       CellQueueFreeCell(queue, cell);
       return nullptr;
@@ -536,4 +523,18 @@ bool LineQueueStateFits(const LineQueue* queue, bool verifying) {
   uint32_t parts = queue->axis.parts;
   if (!ColumnsWithin(queue->pending, verifying ? 2 * parts : parts)) return false;
   return ColumnsWithin(queue->next.heads[0], 2 * parts) && ColumnsWithin(queue->next.heads[1], 2 * parts);
+}
+
+void QueueStateWriteReal(ByteStream* out, double value) {
+  uint8_t bytes[PortableRealSize];
+  PortableRealEncode(&value, bytes);
+  ByteStreamWriteBytes(out, bytes, PortableRealSize);
+}
+
+double QueueStateReadReal(ByteStream* in) {
+  uint8_t bytes[PortableRealSize];
+  ByteStreamReadBytes(in, bytes, PortableRealSize);
+  double value = 0;
+  PortableRealDecode(bytes, &value);
+  return value;
 }

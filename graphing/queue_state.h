@@ -29,6 +29,10 @@ struct MaskBitmapCoder {
 
 uint16_t CellQueueStateKind(const CellQueue* queue);
 
+// A double in the documents' 12-byte portable form, as the queue and pass states store their bounds.
+void QueueStateWriteReal(ByteStream* out, double value);
+double QueueStateReadReal(ByteStream* in);
+
 // One cell record; reading refuses x >= xLimit, y >= yLimit, and box counts or boxes a queue never holds.
 void CellRecordWrite(ByteStream* out, const CellQueue* queue, const Cell* cell);
 Cell* CellRecordRead(ByteStream* in, CellQueue* queue, uint32_t xLimit, uint32_t yLimit);

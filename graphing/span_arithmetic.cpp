@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "graphing/engine_queues.h"
-#include "platform/math_real.h"
-#include "platform/memory.h"
-#include "relations/interval_set.h"
+#include "platform/numbers/math_real.h"
+#include "platform/memory/memory.h"
+#include "relations/interval/interval_set.h"
 
 namespace {
 

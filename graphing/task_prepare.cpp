@@ -1,13 +1,13 @@
 #include "graphing/task_prepare.h"
 
 #include "graphing/param_range.h"
-#include "platform/memory.h"
-#include "relations/defined_functions.h"
-#include "relations/expr_canonical.h"
-#include "relations/expr_elimination.h"
-#include "relations/expr_expand.h"
-#include "relations/expr_node.h"
-#include "relations/variable_list.h"
+#include "platform/memory/memory.h"
+#include "relations/expr/defined_functions.h"
+#include "relations/expr/expr_canonical.h"
+#include "relations/eval/expr_elimination.h"
+#include "relations/expr/expr_expand.h"
+#include "relations/expr/expr_node.h"
+#include "relations/eval/variable_list.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "platform/math_real.h"
-#include "relations/variable_list.h"
+#include "platform/numbers/math_real.h"
+#include "relations/eval/variable_list.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "graphing/view_reexpress.h"
 
 #include "graphing/view_geometry.h"
-#include "relations/expr_node.h"
+#include "relations/expr/expr_node.h"
 #include "relations/operator_table.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/color16.h"
+#include "platform/graphics/color16.h"
 
 constexpr uint32_t AxesDecorationBits = 0x1FFFFF;  // bits 0 to 20; bits 21 to 31 are unused
 

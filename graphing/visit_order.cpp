@@ -1,6 +1,6 @@
 #include "graphing/visit_order.h"
 
-#include "platform/random_state.h"
+#include "platform/numbers/random_state.h"
 
 void VisitOrderInit(VisitOrder* order, uint16_t levels) {
   order->counter = 0;

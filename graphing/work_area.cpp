@@ -1,16 +1,15 @@
 #include "graphing/work_area.h"
 
 #include "graphing/cell_queue.h"
-#include "graphing/graph_status.h"
 #include "graphing/graph_task.h"
 #include "graphing/layer_canvas.h"
 #include "graphing/pass_kind.h"
-#include "platform/bitmap_port.h"
-#include "platform/draw_context.h"
-#include "platform/draw_primitives.h"
-#include "platform/draw_style.h"
-#include "platform/port_blit.h"
-#include "platform/timer_queue.h"
+#include "platform/graphics/bitmap_port.h"
+#include "platform/graphics/draw_context.h"
+#include "platform/graphics/draw_primitives.h"
+#include "platform/graphics/draw_style.h"
+#include "platform/graphics/port_blit.h"
+#include "platform/events/timer_queue.h"
 
 namespace {
 
@@ -129,7 +128,7 @@ bool WorkAreaShown(const GraphTask* task) { return task->workAreasShown != 0; }
 
 bool WorkAreaShow(GraphTask* task) {
   if (task->workAreasShown) return true;
-  const LayerCanvas* canvas = task->status->canvas;
+  const LayerCanvas* canvas = task->layer->canvas;
   BitmapPort* bitmap = BmpNewMono(canvas->width, canvas->height);
   if (!bitmap) return false;
   if (gHooks.busyCursor) gHooks.busyCursor(true);

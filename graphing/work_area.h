@@ -6,8 +6,8 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/color16.h"
-#include "platform/rect16.h"
+#include "platform/graphics/color16.h"
+#include "platform/graphics/rect16.h"
 
 struct GraphTask;
 

@@ -56,7 +56,10 @@ bool Unescape(const std::string& in, std::string* out, const std::string& where)
   return true;
 }
 
-bool ReadStrings(const char* path, std::map<long, std::string>* table, std::map<long, std::string>* origin) {
+// Calls fn(line, where) for every line of a source file that is neither empty nor a comment, a trailing CR
+// taken off; where is "path:line". False when the file cannot be opened or fn answers false.
+template <typename Fn>
+bool ForEachSourceLine(const char* path, Fn fn) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return Fail(path, "cannot open");
   std::string line;
@@ -66,6 +69,13 @@ bool ReadStrings(const char* path, std::map<long, std::string>* table, std::map<
     std::string where = std::string(path) + ":" + std::to_string(lineNo);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty() || line[0] == '#') continue;
+    if (!fn(line, where)) return false;
+  }
+  return true;
+}
+
+bool ReadStrings(const char* path, std::map<long, std::string>* table, std::map<long, std::string>* origin) {
+  return ForEachSourceLine(path, [&](const std::string& line, const std::string& where) {
     size_t digits = 0;
     while (digits < line.size() && line[digits] >= '0' && line[digits] <= '9') ++digits;
     if (digits == 0 || digits > 6) return Fail(where, "line does not start with a string id");
@@ -76,8 +86,8 @@ bool ReadStrings(const char* path, std::map<long, std::string>* table, std::map<
     if (table->count(id)) return Fail(where, "string " + std::to_string(id) + " also given at " + (*origin)[id]);
     (*table)[id] = text;
     (*origin)[id] = where;
-  }
-  return true;
+    return true;
+  });
 }
 
 std::string CLiteral(const std::string& s) {
@@ -131,15 +141,7 @@ bool AddBitmap(std::map<long, Bitmap>* table, long id, Bitmap bitmap) {
 }
 
 bool ReadPatterns(const char* path, std::map<long, Bitmap>* table) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Fail(path, "cannot open");
-  std::string line;
-  int lineNo = 0;
-  while (std::getline(in, line)) {
-    ++lineNo;
-    std::string where = std::string(path) + ":" + std::to_string(lineNo);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line[0] == '#') continue;
+  return ForEachSourceLine(path, [&](const std::string& line, const std::string& where) {
     size_t space = line.find(' ');
     if (space == std::string::npos || space == 0 || space > 5) return Fail(where, "expected \"<id> <16 hex digits>\"");
     std::string idText = line.substr(0, space), rows = line.substr(space + 1);
@@ -151,9 +153,8 @@ bool ReadPatterns(const char* path, std::map<long, Bitmap>* table) {
       if (hi < 0 || lo < 0) return Fail(where, "bad hex digit");
       bitmap.bits.push_back(static_cast<uint8_t>(~(hi * 16 + lo)));  // ink is black: a clear bit
     }
-    if (!AddBitmap(table, std::strtol(idText.c_str(), nullptr, 10), std::move(bitmap))) return false;
-  }
-  return true;
+    return AddBitmap(table, std::strtol(idText.c_str(), nullptr, 10), std::move(bitmap));
+  });
 }
 
 bool ReadImage(const std::string& path, std::map<long, Bitmap>* table) {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/byte_stream.h"
-#include "platform/random_state.h"
-#include "platform/temp_pool.h"
+#include "platform/containers/byte_stream.h"
+#include "platform/numbers/random_state.h"
+#include "platform/memory/temp_pool.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/kernel/memory_figures.h"
-#include "platform/pixel_buffer.h"
+#include "platform/graphics/pixel_buffer.h"
 #include "queue_testing.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/rect16.h"
+#include "platform/graphics/rect16.h"
 #include "queue_testing.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "host/kernel/clock.h"
-#include "platform/activation.h"
-#include "platform/timer_queue.h"
+#include "platform/events/activation.h"
+#include "platform/events/timer_queue.h"
 
 namespace {
 

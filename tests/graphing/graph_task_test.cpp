@@ -11,12 +11,12 @@
 #include "graphing/graph_status.h"
 #include "graphing/layer_canvas.h"
 #include "host/kernel/clock.h"
-#include "platform/memory.h"
-#include "platform/port_blit.h"
-#include "relations/eval_context.h"
-#include "relations/eval_defaults.h"
-#include "relations/expr_node.h"
-#include "relations/interval_set.h"
+#include "platform/memory/memory.h"
+#include "platform/graphics/port_blit.h"
+#include "relations/eval/eval_context.h"
+#include "relations/eval/eval_defaults.h"
+#include "relations/expr/expr_node.h"
+#include "relations/interval/interval_set.h"
 #include "tests/graphing/pass_testing.h"
 #include "tests/relations/expr_test_trees.h"
 
@@ -48,7 +48,7 @@ class GraphTasks : public pass_test::PassTest {
     GraphStatusStart(status);
   }
   void TearDown() override {
-    while (status->taskCount > 0) GraphTaskRemove(status->tasks[0]);
+    while (status->taskCount > 0) GraphStatusRemoveTask(status, status->tasks[0]);
     GraphStatusFree(status);
     LayerCanvasFree(canvas);
     GraphTaskSetVerifyAllowed(true);
@@ -57,9 +57,9 @@ class GraphTasks : public pass_test::PassTest {
   }
 
   GraphTask* Add(ExprNode* relation) {
-    GraphTask* task = GraphTaskNew(status, status->taskCount, relation, X, Y);
+    GraphTask* task = GraphStatusAddTask(status, status->taskCount, relation, X, Y);
     ExprFree(relation);
-    GraphTaskActivate(task);
+    GraphStatusActivateTask(status, task);
     return task;
   }
 
@@ -139,9 +139,34 @@ TEST_F(GraphTasks, ARelationIsGraphedLevelByLevelToTheRightPicture) {
         if (want >= 0 && kept != (want == 1)) ++wrong;
       }
     EXPECT_EQ(wrong, 0);
-    GraphTaskRemove(task);
+    GraphStatusRemoveTask(status, task);
     GraphStatusRefresh(status);
   }
+}
+
+TEST_F(GraphTasks, ATaskGraphedWithoutAStatusGivesTheLayerItGivesInOne) {
+  GraphTask* owned = Add(Circle(OpEqual, 1));
+  Run();
+  ASSERT_EQ(owned->level, PassLevelFinished);
+  const GraphTaskPlace place{canvas, kLow, kHigh, kLow, kHigh, 4};
+  ExprNode* relation = Circle(OpEqual, 1);
+  GraphTask* alone = GraphTaskNew(&place, relation, X, Y);
+  ExprFree(relation);
+  EXPECT_EQ(alone->status, nullptr);
+  GraphTaskActivate(alone);
+  for (int i = 0; i < 100000 && alone->level > PassLevelAborted; ++i) {
+    SliceParams params{0.0, 500, 0};
+    GraphTaskTick(alone, &params, alone->blockSize < 2 ? LayerModePixel : LayerModeBlock);
+    HostClockAdvance(1);
+  }
+  EXPECT_EQ(alone->level, PassLevelFinished);
+  int differing = 0;
+  for (int16_t row = 0; row < kSide; ++row)
+    for (int16_t col = 0; col < kSide; ++col)
+      if (BmpTestPixel(alone->layer->bitmap, col, row) != BmpTestPixel(owned->layer->bitmap, col, row)) ++differing;
+  EXPECT_EQ(differing, 0);
+  GraphTaskFree(alone);
+  MemFree(alone);
 }
 
 TEST_F(GraphTasks, WithoutSubdividingPixelsATaskEndsAbortedAfterSinglePixels) {
@@ -163,7 +188,7 @@ TEST_F(GraphTasks, ATaskRemovedInTheMiddleOfALevelLeavesTheStatusEmpty) {
     GraphStatusRunTick(status, &params);
   }
   EXPECT_GE(task->level, 0);
-  GraphTaskRemove(task);
+  GraphStatusRemoveTask(status, task);
   EXPECT_EQ(status->taskCount, 0);
   EXPECT_EQ(status->totalWork, 0);
 }

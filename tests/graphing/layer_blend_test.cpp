@@ -4,8 +4,8 @@
 
 #include "host/raster/device.h"
 #include "layer_canvas_fixture.h"
-#include "platform/main_port.h"
-#include "platform/screen_palette.h"
+#include "platform/graphics/main_port.h"
+#include "platform/graphics/screen_palette.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include "graphing/layer_blend.h"
 #include "graphing/layer_canvas.h"
 #include "host/raster/gdi_objects.h"
-#include "platform/bitmap_port.h"
-#include "platform/cache_registry.h"
-#include "platform/draw_primitives.h"
+#include "platform/graphics/bitmap_port.h"
+#include "platform/memory/cache_registry.h"
+#include "platform/graphics/draw_primitives.h"
 #include "platform/drawing_fixture.h"
-#include "platform/port_blit.h"
+#include "platform/graphics/port_blit.h"
 
 using Rows = std::vector<std::string>;
 using Legend = std::map<HostColor, char>;

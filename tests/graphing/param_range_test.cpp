@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "relations/interval/math_constants.h"
 #include "relations/eval_runner.h"
 #include "relations/expr_test_trees.h"
 

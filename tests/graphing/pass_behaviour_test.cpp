@@ -4,7 +4,7 @@
 
 #include "graphing/verify_program.h"
 #include "graphing/work_area.h"
-#include "platform/draw_primitives.h"
+#include "platform/graphics/draw_primitives.h"
 #include "tests/graphing/pass_testing.h"
 
 namespace {

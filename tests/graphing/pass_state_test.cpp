@@ -4,7 +4,7 @@
 #include <functional>
 #include <limits>
 
-#include "platform/portable_real.h"
+#include "platform/numbers/portable_real.h"
 #include "tests/graphing/pass_testing.h"
 
 namespace {

@@ -14,26 +14,28 @@
 #include "graphing/engine_queues.h"
 #include "graphing/explicit_refine_pass.h"
 #include "graphing/graph_task.h"
+#include "graphing/graphing_startup.h"
 #include "graphing/layer_canvas.h"
 #include "graphing/line_queue.h"
 #include "graphing/pass_kind.h"
 #include "graphing/queue_state.h"
 #include "host/kernel/memory_figures.h"
-#include "platform/bitmap_port.h"
-#include "platform/byte_stream.h"
-#include "platform/cache_registry.h"
-#include "platform/clock_time.h"
-#include "platform/memory.h"
-#include "platform/port_blit.h"
-#include "platform/random_state.h"
-#include "platform/timer_queue.h"
-#include "relations/compiler.h"
-#include "relations/eval_cache.h"
-#include "relations/eval_context.h"
-#include "relations/eval_defaults.h"
-#include "relations/expr_node.h"
-#include "relations/operator_hook_set.h"
-#include "relations/variable_list.h"
+#include "platform/graphics/bitmap_port.h"
+#include "platform/containers/byte_stream.h"
+#include "platform/events/clock_time.h"
+#include "platform/memory/memory.h"
+#include "platform/memory/memory_status.h"
+#include "platform/graphics/port_blit.h"
+#include "platform/numbers/random_state.h"
+#include "platform/events/deadline.h"
+#include "relations/eval/compiler.h"
+#include "relations/eval/eval_cache.h"
+#include "relations/eval/eval_context.h"
+#include "relations/interval/math_constants.h"
+#include "relations/eval/eval_defaults.h"
+#include "relations/expr/expr_node.h"
+#include "relations/eval/operator_hook_set.h"
+#include "relations/eval/variable_list.h"
 #include "tests/platform/drawing_fixture.h"
 #include "tests/relations/expr_test_trees.h"
 
@@ -76,15 +78,6 @@ inline View SmallView() { return View{64, 64, -3.1, 2.9, -2.95, 3.05, 5}; }
 // use a smaller view.
 inline View ViewFor(const RelationCase& c) {
   return c.dims ? View{32, 32, -3.1, 2.9, -2.95, 3.05, 4} : SmallView();
-}
-
-// Start-up pieces the passes rely on, brought up once and kept (they live for the whole run).
-inline void PassStartup() {
-  ExprPoolInit();
-  IntervalPoolInit();
-  MathConstantsInit();
-  EngineQueuesInit();
-  EvalDefaultsInit(ExplicitPassOpHook);
 }
 
 // A fixed state of the program's random generator, so that runs compare.
@@ -299,13 +292,13 @@ class TestTask {
   uint64_t slices_ = 0;
 };
 
-// The tests of the passes: drawing brought up, memory figures fixed and ample, the random generator seeded.
+// The tests of the passes: the graphing and the layers below brought up, memory figures fixed and ample, the
+// random generator seeded.
 class PassTest : public DrawingTest {
  protected:
   void SetUp() override {
     DrawingTest::SetUp();
-    CacheRegistryInit();
-    PassStartup();
+    GraphingStartup();
     HostMemAvailableSetFake(uint64_t(1) << 30);
     MemSetReserveBytes(0);
     LayerModeBlock();

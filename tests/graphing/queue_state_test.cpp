@@ -7,8 +7,8 @@
 #include <limits>
 #include <vector>
 
-#include "platform/byte_stream.h"
-#include "platform/portable_real.h"
+#include "platform/containers/byte_stream.h"
+#include "platform/numbers/portable_real.h"
 #include "queue_testing.h"
 
 namespace {

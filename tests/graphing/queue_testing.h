@@ -11,10 +11,11 @@
 
 #include "graphing/cell_queue.h"
 #include "graphing/engine_queues.h"
+#include "graphing/graphing_startup.h"
 #include "host/kernel/memory_figures.h"
-#include "platform/bitmap_port.h"
-#include "platform/port_blit.h"
-#include "relations/interval_set.h"
+#include "platform/graphics/bitmap_port.h"
+#include "platform/graphics/port_blit.h"
+#include "relations/interval/interval_set.h"
 #include "tests/platform/drawing_fixture.h"
 
 // Memory figures large enough for every mask a test makes, and the drawing that layer bitmaps need, brought
@@ -22,7 +23,7 @@
 class QueueTest : public DrawingTest {
  protected:
   void SetUp() override {
-    EngineQueuesInit();
+    GraphingStartup();
     HostMemAvailableSetFake(uint64_t(1) << 30);
     DrawingTest::SetUp();
   }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "queue_testing.h"
-#include "relations/interval_set.h"
+#include "relations/interval/interval_set.h"
 
 namespace {
 

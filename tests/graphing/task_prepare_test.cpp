@@ -6,7 +6,7 @@
 
 #include "graphing/param_range.h"
 #include "relations/expr_test_trees.h"
-#include "relations/variable_list.h"
+#include "relations/eval/variable_list.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <limits>
 #include <numbers>
 
-#include "platform/memory.h"
-#include "relations/variable_list.h"
+#include "platform/memory/memory.h"
+#include "relations/eval/variable_list.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "graphing/view_geometry.h"
-#include "platform/str.h"
-#include "relations/expr_node.h"
-#include "relations/expr_text.h"
+#include "platform/text/str.h"
+#include "relations/expr/expr_node.h"
+#include "relations/expr/expr_text.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include "graphing/graph_task.h"
 #include "graphing/layer_canvas.h"
 #include "host/kernel/clock.h"
-#include "platform/bitmap_port.h"
-#include "platform/draw_context.h"
-#include "platform/draw_primitives.h"
-#include "platform/draw_style.h"
-#include "platform/memory.h"
-#include "platform/port_blit.h"
-#include "platform/timer_queue.h"
+#include "platform/graphics/bitmap_port.h"
+#include "platform/graphics/draw_context.h"
+#include "platform/graphics/draw_primitives.h"
+#include "platform/graphics/draw_style.h"
+#include "platform/memory/memory.h"
+#include "platform/graphics/port_blit.h"
+#include "platform/events/timer_queue.h"
 #include "tests/graphing/pass_testing.h"
 #include "tests/relations/expr_test_trees.h"
 
@@ -77,7 +77,7 @@ class WorkAreas : public pass_test::PassTest {
     GraphStatusStart(status);
   }
   void TearDown() override {
-    while (status->taskCount > 0) GraphTaskRemove(status->tasks[0]);
+    while (status->taskCount > 0) GraphStatusRemoveTask(status, status->tasks[0]);
     GraphStatusFree(status);
     LayerCanvasFree(canvas);
     WorkAreaSetHooks(nullptr);
@@ -87,9 +87,9 @@ class WorkAreas : public pass_test::PassTest {
   }
 
   GraphTask* Add(ExprNode* relation) {
-    GraphTask* task = GraphTaskNew(status, status->taskCount, relation, X, Y);
+    GraphTask* task = GraphStatusAddTask(status, status->taskCount, relation, X, Y);
     ExprFree(relation);
-    GraphTaskActivate(task);
+    GraphStatusActivateTask(status, task);
     return task;
   }
   void Tick() {
@@ -156,7 +156,7 @@ TEST_F(WorkAreas, ShowMidRefinementMarksThePendingPixelsAndTheMarksClearThemUnti
     // The implicit passes mark every area they decide; an explicit verifying pass may leave some behind.
     if (task->form == TaskFormImplicit)
       for (bool b : Bits(task->workBitmap)) ASSERT_FALSE(b);
-    GraphTaskRemove(task);
+    GraphStatusRemoveTask(status, task);
   }
 }
 
@@ -186,7 +186,7 @@ TEST_F(WorkAreas, HideFreesTheBitmapCancelsTheBlinkAndRemovesTheOverlay) {
   EXPECT_TRUE(gLog.calls.empty());
   // A task removed with its areas shown leaves no timer behind.
   ASSERT_TRUE(WorkAreaShow(task));
-  GraphTaskRemove(task);
+  GraphStatusRemoveTask(status, task);
   EXPECT_EQ(TimerQueueCount(), timers);
 }
 
@@ -218,7 +218,7 @@ TEST_F(WorkAreas, BlinkTogglesThePhaseEverySecondAndRedrawsOnlyWhenTheColoursDif
     }
     EXPECT_EQ(phases, (std::vector<uint16_t>{1, 0, 1, 0}));
     EXPECT_EQ(gLog.redraws, c.redrawsAfterFour);
-    GraphTaskRemove(task);
+    GraphStatusRemoveTask(status, task);
   }
 }
 
@@ -246,7 +246,7 @@ TEST_F(WorkAreas, DefaultColoursAreThePreferredPairOnAColourScreenAndBlackAndWhi
     Color16 untouched{1, 2, 3};
     WorkAreaDefaultColor(2, &untouched);
     EXPECT_EQ(untouched.red, 1);
-    GraphTaskRemove(task);
+    GraphStatusRemoveTask(status, task);
   }
 }
 

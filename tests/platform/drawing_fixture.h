@@ -1,5 +1,4 @@
-// The platform's drawing brought up as start-up does (colours, contexts, scratch region, standard styles,
-// scratch bitmap) and taken down as shut-down does, with helpers to look at a bitmap port's pixels and test
+// The platform brought up by its start-up and taken down by its shut-down around every test, with helpers to look at a bitmap port's pixels and test
 // doubles for the window, print-page and metafile sides of the host.
 #pragma once
 #include <gtest/gtest.h>
@@ -10,28 +9,18 @@
 
 #include "host/raster/dc.h"
 #include "host/raster/draw.h"
-#include "platform/bitmap_port.h"
-#include "platform/color16.h"
-#include "platform/draw_context.h"
-#include "platform/draw_style.h"
-#include "platform/main_port.h"
+#include "platform/graphics/bitmap_port.h"
+#include "platform/graphics/color16.h"
+#include "platform/graphics/draw_context.h"
+#include "platform/graphics/draw_style.h"
+#include "platform/graphics/main_port.h"
+#include "platform/platform_startup.h"
 
 // A fixture that needs more set-up around the drawing derives from DrawingTest and calls its SetUp and TearDown.
 class DrawingTest : public testing::Test {
  protected:
-  void SetUp() override {
-    ColorStandardInit();
-    DeviceContextsInit();
-    DrawScratchRegionInit();
-    DrawStyleInitStandard();
-    ScratchBitmapInit();
-  }
-  void TearDown() override {
-    BmpFreeAll();
-    DeviceContextsFree();
-    DrawScratchRegionFree();
-    ScratchBitmapFree();
-  }
+  void SetUp() override { PlatformStartup(); }
+  void TearDown() override { PlatformShutdown(); }
 
   static Color16 Rgb(uint8_t r, uint8_t g, uint8_t b) {
     return Color16{ColorByteToChannel(r), ColorByteToChannel(g), ColorByteToChannel(b)};

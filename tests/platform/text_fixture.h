@@ -6,7 +6,7 @@
 #include "drawing_fixture.h"
 #include "host/fonts/fake_font_metrics.h"
 #include "host/fonts/font_source.h"
-#include "platform/text_draw.h"
+#include "platform/fonts/text_draw.h"
 
 class TextFixture : public DrawingTest {
  protected:

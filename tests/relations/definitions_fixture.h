@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/str.h"
-#include "platform/string_list.h"
-#include "relations/defined_functions.h"
-#include "relations/eq_node.h"
-#include "relations/expr_node.h"
-#include "relations/function_names.h"
-#include "relations/keyword_table.h"
+#include "platform/text/str.h"
+#include "platform/resources/string_list.h"
+#include "relations/expr/defined_functions.h"
+#include "relations/field/eq_node.h"
+#include "relations/expr/expr_node.h"
+#include "relations/field/function_names.h"
+#include "relations/field/keyword_table.h"
 
 // Names added to the function name table after the guard was made are taken out again when it goes.
 class NameTableGuard {

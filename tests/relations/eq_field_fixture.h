@@ -5,9 +5,9 @@
 #include <string>
 
 #include "eq_tree_text.h"
-#include "relations/eq_field.h"
-#include "relations/eq_node.h"
-#include "relations/function_names.h"
+#include "relations/field/eq_field.h"
+#include "relations/field/eq_node.h"
+#include "relations/field/function_names.h"
 
 namespace eqkeys {
 inline const std::string Left = "\x1c";

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "relations/eq_key_class.h"
-#include "relations/eq_prompt.h"
+#include "relations/field/eq_key_class.h"
+#include "relations/field/eq_prompt.h"
 
 namespace {
 

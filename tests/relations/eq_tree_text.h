@@ -3,8 +3,8 @@
 #pragma once
 #include <string>
 
-#include "relations/eq_field.h"
-#include "relations/eq_node.h"
+#include "relations/field/eq_field.h"
+#include "relations/field/eq_node.h"
 
 std::string EqTreeText(const EqNode* node);
 std::string EqFieldTreeText(const EquationField* field);  // "" when the field has no structure

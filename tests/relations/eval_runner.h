@@ -6,13 +6,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/memory.h"
-#include "relations/compiler.h"
-#include "relations/eval_cache.h"
-#include "relations/eval_context.h"
-#include "relations/expr_node.h"
-#include "relations/interval_interpreter.h"
-#include "relations/variable_list.h"
+#include "platform/memory/memory.h"
+#include "relations/eval/compiler.h"
+#include "relations/eval/eval_cache.h"
+#include "relations/eval/eval_context.h"
+#include "relations/expr/expr_node.h"
+#include "relations/eval/interval_interpreter.h"
+#include "relations/eval/variable_list.h"
 
 namespace eval_test {
 

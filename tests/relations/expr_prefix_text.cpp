@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "relations/expr_node.h"
-#include "relations/function_names.h"
-#include "relations/keyword_table.h"
+#include "relations/expr/expr_node.h"
+#include "relations/field/function_names.h"
+#include "relations/field/keyword_table.h"
 #include "relations/operator_table.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <charconv>
 #include <string>
 
-#include "relations/expr_node.h"
+#include "relations/expr/expr_node.h"
 
 namespace expr_test {
 

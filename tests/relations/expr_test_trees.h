@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "relations/expr_node.h"
+#include "relations/expr/expr_node.h"
 
 namespace expr_test {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "relations/interval_rules.h"
-#include "relations/interval_set.h"
+#include "relations/interval/interval_rules.h"
+#include "relations/interval/interval_set.h"
 
 struct OwnedSet {
   IntervalSet* set;

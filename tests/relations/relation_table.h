@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "relations/expr_node.h"
+#include "relations/expr/expr_node.h"
 #include "tests/relations/expr_test_trees.h"
 
 namespace relation_table {

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "relations/expr_node.h"
-#include "relations/interval_rules.h"
+#include "relations/expr/expr_node.h"
+#include "relations/interval/interval_rules.h"
 #include "relations/operator_table.h"
 
 namespace {

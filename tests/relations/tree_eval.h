@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "relations/interval_set.h"
+#include "relations/interval/interval_set.h"
 
 struct ExprNode;
 

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "eq_field_fixture.h"
-#include "platform/bitmap_port.h"
+#include "platform/graphics/bitmap_port.h"
 #include "platform/text_fixture.h"
-#include "relations/eq_layout_hooks.h"
-#include "relations/equation_styles.h"
-#include "relations/typeset.h"
+#include "relations/field/eq_layout_hooks.h"
+#include "relations/typeset/equation_styles.h"
+#include "relations/typeset/typeset.h"
 
 class TypesetTest : public TextFixture {
  protected:

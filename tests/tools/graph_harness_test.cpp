@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "relations/expr_node.h"
+#include "relations/expr/expr_node.h"
 
 namespace {
 

@@ -8,30 +8,19 @@
 #include <ctime>
 
 #include "graphing/cell_queue.h"
-#include "graphing/engine_queues.h"
-#include "graphing/explicit_refine_pass.h"
 #include "graphing/graph_status.h"
 #include "graphing/graph_task.h"
+#include "graphing/graphing_startup.h"
 #include "graphing/layer_canvas.h"
 #include "graphing/pass_kind.h"
 #include "graphing/view_geometry.h"
-#include "platform/bitmap_port.h"
-#include "platform/cache_registry.h"
-#include "platform/color16.h"
-#include "platform/draw_context.h"
-#include "platform/draw_style.h"
-#include "platform/port_blit.h"
-#include "platform/timer_queue.h"
-#include "relations/eval_defaults.h"
-#include "relations/interval_set.h"
-#include "platform/formatter.h"
-#include "platform/str.h"
-#include "platform/string_list.h"
-#include "relations/defined_functions.h"
-#include "relations/eval_context.h"
-#include "relations/expr_node.h"
-#include "relations/expr_parser.h"
-#include "relations/function_names.h"
+#include "platform/graphics/bitmap_port.h"
+#include "platform/graphics/port_blit.h"
+#include "platform/text/formatter.h"
+#include "platform/text/str.h"
+#include "platform/resources/string_list.h"
+#include "relations/expr/expr_node.h"
+#include "relations/expr/expr_parser.h"
 
 namespace {
 
@@ -48,6 +37,16 @@ const char* QueueMode(const GraphTask* task) {
 bool Done(const GraphTask* task, HarnessUntil until) {
   if (task->level <= PassLevelAborted) return true;
   return until == HarnessUntil::Refined && task->level < 0;
+}
+
+// The relation window's alert for relation 1 that cannot be graphed.
+std::string InvalidRelationAlert() {
+  char* name = FormatNewString(StringListGet(kRelationName), 1);
+  char* text = FormatNewString(StringListGet(kInvalidLineAlert), 1, static_cast<const char*>(name));
+  std::string alert = text;
+  StrFree(text);
+  StrFree(name);
+  return alert;
 }
 
 bool ParseReal(const char* text, double* out) {
@@ -171,33 +170,12 @@ bool HarnessParseArgs(int argc, const char* const* argv, HarnessOptions* out, st
   return true;
 }
 
-void HarnessInit() {
-  static bool done = false;  // the start-up pieces live for the whole run
-  if (done) return;
-  done = true;
-  ColorStandardInit();
-  DeviceContextsInit();
-  DrawScratchRegionInit();
-  DrawStyleInitStandard();
-  ScratchBitmapInit();
-  CacheRegistryInit();
-  IntervalPoolInit();
-  EngineQueuesInit();
-  ExprPoolInit();
-  MathConstantsInit();
-  FunctionNamesInit();
-  DefinitionsLoad();
-  EvalDefaultsInit(ExplicitPassOpHook);
-}
+void HarnessInit() { GraphingStartup(); }
 
 ExprNode* HarnessParseRelation(const std::string& keys, std::string* alert) {
   ExprNode* tree = ParseKeyTextComplete(keys.c_str());
   if (tree) return tree;
-  char* name = FormatNewString(StringListGet(kRelationName), 1);
-  char* text = FormatNewString(StringListGet(kInvalidLineAlert), 1, static_cast<const char*>(name));
-  *alert = text;
-  StrFree(text);
-  StrFree(name);
+  *alert = InvalidRelationAlert();
   return nullptr;
 }
 
@@ -235,17 +213,13 @@ HarnessResult HarnessRun(const HarnessOptions& o) {
   LayerCanvasSetInactive(canvas);
   GraphStatus* status = GraphStatusNew(nullptr, canvas, o.xMin, o.xMax, o.yMin, o.yMax, levels);
   GraphStatusStart(status);
-  GraphTask* task = GraphTaskNew(status, 0, tree, 'x', 'y');
+  GraphTask* task = GraphStatusAddTask(status, 0, tree, 'x', 'y');
   ExprFree(tree);
   if (!task->context) {
     result.exitCode = HarnessExitInvalidRelation;
-    char* name = FormatNewString(StringListGet(kRelationName), 1);
-    char* text = FormatNewString(StringListGet(kInvalidLineAlert), 1, static_cast<const char*>(name));
-    result.alert = text;
-    StrFree(text);
-    StrFree(name);
+    result.alert = InvalidRelationAlert();
   } else {
-    GraphTaskActivate(task);
+    GraphStatusActivateTask(status, task);
     result.codes.push_back(GraphStatusCode(status));
     int64_t spentMs = 0;
     std::clock_t cpuStart = std::clock();
@@ -276,7 +250,7 @@ HarnessResult HarnessRun(const HarnessOptions& o) {
       result.pixels[static_cast<size_t>(row) * o.width + col] = kept ? 1 : 0;
       result.keptPixels += kept ? 1 : 0;
     }
-  GraphTaskRemove(task);
+  GraphStatusRemoveTask(status, task);
   GraphStatusFree(status);
   LayerCanvasFree(canvas);
   return result;

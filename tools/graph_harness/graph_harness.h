@@ -31,8 +31,8 @@ constexpr int32_t HarnessMaxSide = 4096;
 bool HarnessParseArgs(int argc, const char* const* argv, HarnessOptions* out, std::string* error);
 // \xNN (two hex digits) gives the byte NN, \\ a backslash; false for any other backslash or a NUL byte.
 bool HarnessDecodeKeyText(const char* text, std::string* out);
-// The start-up the parser needs (node pools, numeric constants, function names, built-in definitions).
-void HarnessInit();  // also the drawing and engine start-up the graphing needs; once per run
+// The start-up the parser and the graphing need: the graphing's, with the libraries below it; once per run.
+void HarnessInit();
 // The relation's tree, or null with the relation window's alert text for a relation that does not parse.
 ExprNode* HarnessParseRelation(const std::string& keys, std::string* alert);
 // What a run made: the exit code, the notes and alert to print, the final layer (rows top first, 1 kept) and

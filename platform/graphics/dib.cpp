@@ -1,0 +1,119 @@
+#include "platform/graphics/dib.h"
+
+#include <cstring>
+
+#include "host/raster/blit.h"
+#include "host/raster/dc.h"
+#include "host/raster/dib.h"
+#include "platform/graphics/draw_context.h"
+#include "platform/memory/memory.h"
+
+namespace {
+
+constexpr uint32_t kCoreHeaderSize = 12;
+constexpr uint32_t kBitFields = 3;
+constexpr int64_t kMaxBlock = INT32_MAX;
+
+// The palette selected and realized on the screen context for the duration of a conversion.
+class ScreenPaletteScope {
+ public:
+  explicit ScreenPaletteScope(HostPalette* palette) : dc_(PortScreenDc()) {
+    if (!dc_) return;
+    previous_ = HostDcSelectPalette(dc_, palette ? palette : HostPaletteDefault(), false);
+    HostDcRealizePalette(dc_);
+  }
+  ~ScreenPaletteScope() {
+    if (dc_ && previous_) HostDcSelectPalette(dc_, previous_, false);
+  }
+  ScreenPaletteScope(const ScreenPaletteScope&) = delete;
+  ScreenPaletteScope& operator=(const ScreenPaletteScope&) = delete;
+  HostDc* dc() const { return dc_; }
+
+ private:
+  HostDc* dc_;
+  HostPalette* previous_ = nullptr;
+};
+
+}  // namespace
+
+uint32_t DibColorTableSize(const HostDibHeader* header) {
+  uint32_t colors = header->clrUsed ? header->clrUsed : header->bitCount < 9 ? 1u << header->bitCount : 0;
+  if (header->size == kCoreHeaderSize) return colors * 3;
+  if (header->compression == kBitFields) return colors * 4 + 12;
+  return colors * 4;
+}
+
+const uint8_t* DibBits(const uint8_t* dib) {
+  const auto* header = reinterpret_cast<const HostDibHeader*>(dib);
+  return dib + header->size + DibColorTableSize(header);
+}
+
+uint8_t* DibFromBitmap(HostBitmap* bitmap, uint32_t compression, uint16_t bitCount, HostPalette* palette) {
+  HostBitmapInfo info;
+  if (!HostBitmapGetInfo(bitmap, &info)) return nullptr;
+  if (bitCount == 0) bitCount = static_cast<uint16_t>(info.planes * info.bitsPixel);
+  if (bitCount == 16) bitCount = 24;
+  HostDibHeader header{};
+  header.size = sizeof(HostDibHeader);
+  header.width = info.width;
+  header.height = info.height;
+  header.planes = 1;
+  header.bitCount = bitCount;
+  header.compression = compression;
+  ScreenPaletteScope scope(palette);
+  if (!scope.dc()) return nullptr;
+
+  const int64_t prefix = header.size + DibColorTableSize(&header);
+  auto* block = static_cast<uint8_t*>(MemAlloc(static_cast<int32_t>(prefix)));
+  std::memset(block, 0, static_cast<size_t>(prefix));
+  std::memcpy(block, &header, sizeof header);
+  auto* h = reinterpret_cast<HostDibHeader*>(block);
+  HostGetDIBits(scope.dc(), bitmap, 0, static_cast<uint32_t>(info.height), nullptr, h, HostDibRgbColors);
+  int64_t image = h->sizeImage;
+  if (image == 0) {
+    image = static_cast<int64_t>(info.height) * ((((static_cast<int64_t>(info.width) * bitCount) + 31) >> 5) << 2);
+    if (compression) image = image * 3 / 2;
+  }
+  if (prefix + image > kMaxBlock) {
+    MemFree(block);
+    return nullptr;
+  }
+  block = static_cast<uint8_t*>(MemRealloc(block, static_cast<int32_t>(prefix + image)));
+  h = reinterpret_cast<HostDibHeader*>(block);
+  if (HostGetDIBits(scope.dc(), bitmap, 0, static_cast<uint32_t>(info.height), block + prefix, h, HostDibRgbColors) == 0) {
+    MemFree(block);
+    return nullptr;
+  }
+  return block;
+}
+
+HostBitmap* DibToBitmap(const uint8_t* dib, HostPalette* palette) {
+  if (!dib) return nullptr;
+  ScreenPaletteScope scope(palette);
+  if (!scope.dc()) return nullptr;
+  const auto* header = reinterpret_cast<const HostDibHeader*>(dib);
+  return HostCreateDIBitmap(scope.dc(), header, true, DibBits(dib), header, HostDibRgbColors);
+}
+
+bool DibRemapToPalette(uint8_t* dib, HostPalette* palette) {
+  HostBitmap* bitmap = DibToBitmap(dib, palette);
+  if (!bitmap) return false;
+  auto* header = reinterpret_cast<HostDibHeader*>(dib);
+  bool ok;
+  {
+    ScreenPaletteScope scope(palette);
+    int32_t height = header->height < 0 ? -header->height : header->height;
+    ok = HostGetDIBits(scope.dc(), bitmap, 0, static_cast<uint32_t>(height), const_cast<uint8_t*>(DibBits(dib)),
+                       header, HostDibRgbColors) > 0;
+  }
+  HostBitmapFree(bitmap);
+  return ok;
+}
+
+int32_t DibDraw(HostDc* dc, int32_t x, int32_t y, int32_t w, int32_t h, const uint8_t* dib, int32_t sx, int32_t sy,
+                int32_t sw, int32_t sh, uint32_t rop) {
+  if (!dc) return 0;
+  if (!dib) return HostPatBlt(dc, x, y, w, h, rop) ? 1 : 0;
+  const auto* header = reinterpret_cast<const HostDibHeader*>(dib);
+  return HostStretchDIBits(dc, x, y, w, h, sx, sy, sw, sh, DibBits(dib), header, HostDibRgbColors, rop);
+}

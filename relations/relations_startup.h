@@ -1,0 +1,6 @@
+// The relations' start-up: the platform first, then the node pools, the equation styles, the numeric constants,
+// the interval pool, the function names with the built-in definitions and the typesetter's layout hooks, in one
+// fixed order. Runs once; later calls only make sure the platform is up.
+#pragma once
+
+void RelationsStartup();
