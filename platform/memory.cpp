@@ -187,12 +187,12 @@ void MemGetStatus(MemoryStatus* out) {
   if (gMem.thunkRegistered) {
     out->free = MemThunkFreeSpace();
     out->total = MemThunkTotalMemory();
-    out->used = out->total - out->free;
+    out->used = out->total > out->free ? out->total - out->free : 0;
   } else {
     // Without the 16-bit library the figures are the program's own, with the host's available memory as free.
     out->used = MemLiveBytes();
     out->free = available;
-    out->total = out->used + out->free;
+    out->total = Clamp32(uint64_t{out->used} + out->free);  // held at 4 GiB rather than wrapped
   }
   out->largestFree = available;
   if (gMem.monitorOptions.resources) {
