@@ -65,6 +65,7 @@ BitmapPort* BmpNewIndexed(const BitmapIndexedSpec* spec);
 BitmapPort* BmpNewFromSpec(const BitmapSpec* spec);
 void BmpFree(BitmapPort* b);
 void BmpFreeAll();
+bool BmpIsLive(const BitmapPort* b);  // b is a port not yet freed (compared, never read)
 
 void BmpBounds(const BitmapPort* b, Rect16* out);
 uint8_t BmpFlag(const BitmapPort* b);

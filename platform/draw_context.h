@@ -61,6 +61,7 @@ struct PortState {
   GraphicsPort* port;
   DrawStyle* style;
   SavedClip* clip;
+  uint16_t portKind;  // read at the save: the port may be freed before the restore
 };
 
 // Null when the clip box cannot be read (no context to read it from). A null SavedClip is accepted by

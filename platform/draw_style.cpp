@@ -288,6 +288,12 @@ void DrawStyleSetFontHooks(const StyleFontHooks* hooks) { gFontHooks = hooks; }
 
 void DrawStyleListInit() { gStyles = nullptr; }
 
+bool DrawStyleIsLive(const DrawStyle* style) {
+  for (const DrawStyle* s = gStyles; s; s = s->next)
+    if (s == style) return true;
+  return false;
+}
+
 void DrawStyleFreeAll() {
   while (gStyles) DrawStyleFree(gStyles);
   for (DrawStyle** s : {&StyleStandard, &StyleInverse, &StyleCaption, &StyleCaptionText, &StyleFrame, &StyleButtonFace,
