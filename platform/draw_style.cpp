@@ -59,8 +59,9 @@ void RebuildPen(DrawStyle* s) {
   if (old) HostPenFree(old);
 }
 
-// A solid brush for index 1 and for indexes past the table; else a pattern brush of the index's bitmap, the
-// brush staying as it was when there is no such bitmap.
+// A solid brush for index 1 and for indexes past the table; else a pattern brush of the index's bitmap. When
+// there is no such bitmap a pattern brush stays as it was (its ink and paper take the context's colours), but a
+// solid brush is made again in the current colour, so that fills never keep an old colour that lines dropped.
 void RebuildBrush(DrawStyle* s) {
   HostBrush* brush = nullptr;
   if (s->pattern == 1 || s->pattern >= PatternTableSize) {
@@ -68,9 +69,12 @@ void RebuildBrush(DrawStyle* s) {
   } else {
     uint16_t id = PatternTable[s->pattern];
     HostBitmap* bitmap = id ? HostLoadBitmap(ResModule(), id) : nullptr;
-    if (!bitmap) return;
-    brush = HostBrushNewPattern(bitmap);
-    HostBitmapFree(bitmap);
+    if (bitmap) {
+      brush = HostBrushNewPattern(bitmap);
+      HostBitmapFree(bitmap);
+    } else if (!s->brush || s->brush->kind != HostBrushPattern) {
+      brush = HostBrushNewSolid(s->deviceFore);
+    }
     if (!brush) return;
   }
   HostBrush* old = s->brush;
