@@ -71,7 +71,8 @@ void QuadOf(const Color16& c, uint8_t* quad) { ColorsToRgbQuads(1, &c, quad); }
 // (the DIB's colours stand for the one-bit source's text and background colours).
 bool BlitThroughDib(BitmapPort* b, Rect16 srcRect, Rect16 dstRect, uint32_t rop) {
   const MainPort* main = MainPortPeek();
-  uint8_t* dib = DibFromBitmap(b->bitmap, 0, b->depth == 1 ? 1 : 0, main ? main->palette : nullptr);
+  uint32_t bytes = 0;
+  uint8_t* dib = DibFromBitmap(b->bitmap, 0, b->depth == 1 ? 1 : 0, main ? main->palette : nullptr, &bytes);
   if (!dib) return false;
   const auto* header = reinterpret_cast<HostDibHeader*>(dib);
   const DrawStyle* style = PortCurrentStyle();
@@ -82,7 +83,7 @@ bool BlitThroughDib(BitmapPort* b, Rect16 srcRect, Rect16 dstRect, uint32_t rop)
   int16_t sw, sh, dw, dh;
   RectSize(srcRect, &sw, &sh);
   RectSize(dstRect, &dw, &dh);
-  DibDraw(PortCurrentDc(), dstRect.left, dstRect.top, dw, dh, dib, srcRect.left, header->height - srcRect.bottom, sw,
+  DibDraw(PortCurrentDc(), dstRect.left, dstRect.top, dw, dh, dib, bytes, srcRect.left, header->height - srcRect.bottom, sw,
           sh, rop);
   MemFree(dib);
   return true;
