@@ -192,7 +192,7 @@ void BitmapFormatDispose(BitmapFormat* format) {
 }
 
 BitmapPort* BmpLoadResource(uint16_t id) {
-  HostBitmap* loaded = HostLoadBitmap(ResModule(), id);
+  HostBitmap* loaded = HostLoadBitmap(ResModule(), id, BmpResourceMaxSide, BmpResourceMaxSide);
   if (!loaded) return nullptr;
   HostBitmapInfo info;
   HostBitmapGetInfo(loaded, &info);

@@ -81,6 +81,8 @@ bool BmpReplaceColors(BitmapPort* b, const ColorList* colors);  // not supported
 BitmapFormat* BitmapFormatOfScreen(const GraphicsPort* port);
 void BitmapFormatDispose(BitmapFormat* format);
 
+// Resource bitmaps (images, masks, title masks) larger than this on a side are refused as damaged.
+constexpr int32_t BmpResourceMaxSide = 2048;
 BitmapPort* BmpLoadResource(uint16_t id);
 BitmapPort* BmpLoadMonoResource(uint16_t id);
 BitmapPort* BmpLoadColorImage(uint16_t n);

@@ -40,6 +40,7 @@ namespace {
 DrawStyle* gStyles;  // the list of all styles, newest first
 const StyleFontHooks* gFontHooks;
 
+constexpr int32_t kPatternSide = 8;  // a pattern bitmap is 8 x 8; a larger one in a resource library is refused
 constexpr Color16 kBlack{0, 0, 0};
 constexpr Color16 kWhite{0xFFFF, 0xFFFF, 0xFFFF};
 
@@ -68,7 +69,7 @@ void RebuildBrush(DrawStyle* s) {
     brush = HostBrushNewSolid(s->deviceFore);
   } else {
     uint16_t id = PatternTable[s->pattern];
-    HostBitmap* bitmap = id ? HostLoadBitmap(ResModule(), id) : nullptr;
+    HostBitmap* bitmap = id ? HostLoadBitmap(ResModule(), id, kPatternSide, kPatternSide) : nullptr;
     if (bitmap) {
       brush = HostBrushNewPattern(bitmap);
       HostBitmapFree(bitmap);
