@@ -259,6 +259,8 @@ bool BecomeItem(Compiler& c, ExprNode* node) {
   if (node->kind == ExprKindConstant) {
     item.kind = CodeItemConstant;
     item.value = node->value;
+  } else if (ExprIsEuler(node)) {
+    item.kind = CodeItemEuler;
   } else if (node->kind == ExprKindVariable) {
     // Variable lists hold item indexes as signed 16-bit values.
     if (c.itemCount > INT16_MAX) {

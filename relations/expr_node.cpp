@@ -136,6 +136,14 @@ ExprNode* ExprNewInterval(double a, double b) {
   return ExprNewBinary(OpInterval, ExprNewConst(a), ExprNewConst(b));
 }
 
+ExprNode* ExprNewEuler() {
+  return ExprNewBinaryExtra(OpInterval, ExprExtraEuler, ExprNewConst(MathELo), ExprNewConst(MathEHi));
+}
+
+bool ExprIsEuler(const ExprNode* node) {
+  return node && node->kind == ExprKindOperator && node->op.id == OpInterval && node->op.extra == ExprExtraEuler;
+}
+
 ExprNode* ExprNewScaled(ExprNode* x, ExprNode* p, ExprNode* q) {
   return ExprNewBinary(OpMultiply, x, ExprNewBinary(OpDivide, p, q));
 }
@@ -338,7 +346,7 @@ ExprNode* ExprSubstVar(ExprNode* tree, int16_t id, const ExprNode* replacement) 
 ExprNode* ExprSubstPiE(ExprNode* tree) {
   // Neither constant is a double: each becomes the one-ulp interval that holds it.
   ExprNode* pi = ExprNewInterval(MathPiLo, MathPiHi);
-  ExprNode* e = ExprNewInterval(MathELo, MathEHi);
+  ExprNode* e = ExprNewEuler();
   tree = ExprSubstVar(tree, ExprVarPi, pi);
   tree = ExprSubstVar(tree, ExprVarE, e);
   ExprFree(pi);

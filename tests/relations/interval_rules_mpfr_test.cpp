@@ -415,6 +415,28 @@ TEST(IntervalRulesMpfr, ModGcdAndLcmEncloseTheTrueValues) {
   }
 }
 
+// A base piece is the numbers it holds: a double next to e, or the one-ulp interval around e that a decimal
+// close to e gives, is not e, and its powers enclose the powers of those numbers.
+TEST(IntervalRulesMpfr, ABaseWithTheValueOfEIsOnlyThatNumber) {
+  struct Case {
+    IntervalPiece base;
+    double y;
+  };
+  const Case cases[] = {{{MathELo, MathELo, 0}, 300}, {{MathELo, MathEHi, 0}, 700}, {{MathEHi, MathEHi, 0}, -650},
+                        {{MathELo, MathEHi, 0}, -700}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(PieceText(c.base) + " ^ " + std::to_string(c.y));
+    std::vector<IntervalPiece> result = ApplyPair(OpPower, c.base, {c.y, c.y, 0});
+    for (double x : {c.base.lo, c.base.hi}) {
+      Mp truth, exponent;
+      mpfr_set_d(truth.v, x, MPFR_RNDN);
+      mpfr_set_d(exponent.v, c.y, MPFR_RNDN);
+      mpfr_pow(truth.v, truth.v, exponent.v, MPFR_RNDN);
+      EXPECT_TRUE(Covered(result, truth.v)) << PiecesText(result) << " misses " << x << " ^ " << c.y;
+    }
+  }
+}
+
 TEST(IntervalRulesMpfr, PowersOfTheConstantEEncloseTheExponential) {
   const IntervalPiece e{MathELo, MathEHi, 0};
   std::mt19937_64 rng(2718);
@@ -422,14 +444,14 @@ TEST(IntervalRulesMpfr, PowersOfTheConstantEEncloseTheExponential) {
   std::vector<IntervalPiece> exponents = HandPicked();
   for (int i = 0; i < 200; ++i) exponents.push_back(RandomPiece(rng, 2));
   for (const IntervalPiece& y : exponents) {
-    std::vector<IntervalPiece> result = ApplyPair(OpPower, e, y);
+    std::vector<IntervalPiece> result = ApplyEuler(OpPower, e, y);
     SCOPED_TRACE(PieceText(y) + " -> " + PiecesText(result));
     for (double v : Samples(y, rng, 3)) {
       mpfr_set_d(truth.v, v, MPFR_RNDN);
       mpfr_exp(truth.v, truth.v, MPFR_RNDN);
       ASSERT_TRUE(Covered(result, truth.v)) << v;
     }
-    std::vector<IntervalPiece> ln = ApplyPair(OpLog, e, {std::exp(std::fabs(y.lo)), std::exp(std::fabs(y.lo)), 0});
+    std::vector<IntervalPiece> ln = ApplyEuler(OpLog, e, {std::exp(std::fabs(y.lo)), std::exp(std::fabs(y.lo)), 0});
     if (std::isfinite(std::exp(std::fabs(y.lo)))) {
       mpfr_set_d(truth.v, std::exp(std::fabs(y.lo)), MPFR_RNDN);
       mpfr_log(truth.v, truth.v, MPFR_RNDN);
