@@ -292,14 +292,15 @@ void PeriodicCore(const IntervalPiece& a, bool cosine, PieceList& out) {
     hasMax |= reducedLo - slack <= maxAt && maxAt <= reducedHi + slack;
     hasMin |= reducedLo - slack <= minAt && minAt <= reducedHi + slack;
   }
+  // Each end's value is widened by the library margin before the two are compared (sin 0 and cos 0 are exact):
+  // two ends whose rounded values tie say nothing about which end is the smaller.
   double atLo = cosine ? std::cos(lo) : std::sin(lo);
   double atHi = cosine ? std::cos(hi) : std::sin(hi);
-  // sin 0 and cos 0 are exact.
   bool exactLo = lo == 0, exactHi = hi == 0;
-  double small = std::min(atLo, atHi), large = std::max(atLo, atHi);
-  bool smallExact = atLo <= atHi ? exactLo : exactHi, largeExact = atLo <= atHi ? exactHi : exactLo;
-  double lower = hasMin ? -1 : (smallExact ? small : R::Lo(small));
-  double upper = hasMax ? 1 : (largeExact ? large : R::Hi(large));
+  double lower = std::min(exactLo ? atLo : R::Lo(atLo), exactHi ? atHi : R::Lo(atHi));
+  double upper = std::max(exactLo ? atLo : R::Hi(atLo), exactHi ? atHi : R::Hi(atHi));
+  if (hasMin) lower = -1;
+  if (hasMax) upper = 1;
   out.Add(std::max(-1.0, lower), std::min(1.0, upper), a.flags);
 }
 

@@ -417,6 +417,22 @@ TEST(IntervalRulesMpfr, ModGcdAndLcmEncloseTheTrueValues) {
 
 // A base piece is the numbers it holds: a double next to e, or the one-ulp interval around e that a decimal
 // close to e gives, is not e, and its powers enclose the powers of those numbers.
+// Pieces narrower than the rounding of sin and cos at a turning point: the end values may round to the same
+// double, which must not decide that the turning point is the end where the function is largest.
+TEST(IntervalRulesMpfr, SineAndCosineOfTinyPiecesAtTheirTurningPointsEncloseThem) {
+  std::mt19937_64 rng(17);
+  const double halfPi = 0x1.921fb54442d18p+0, twoPi = 0x1.921fb54442d18p+2;
+  for (double h : {1e-9, 6.4e-8, 0x1p-30, 1e-12, 1e-300}) {
+    SCOPED_TRACE(h);
+    for (const IntervalPiece& a : {IntervalPiece{0, h, 0}, IntervalPiece{-h, 0, 0}, IntervalPiece{-h, h, 0},
+                                   IntervalPiece{twoPi - h, twoPi, 0}, IntervalPiece{twoPi, twoPi + h, 0}})
+      CheckUnary(OpCos, a, rng);
+    for (const IntervalPiece& a : {IntervalPiece{halfPi - h, halfPi, 0}, IntervalPiece{halfPi, halfPi + h, 0},
+                                   IntervalPiece{-halfPi - h, -halfPi, 0}})
+      CheckUnary(OpSin, a, rng);
+  }
+}
+
 TEST(IntervalRulesMpfr, ABaseWithTheValueOfEIsOnlyThatNumber) {
   struct Case {
     IntervalPiece base;
