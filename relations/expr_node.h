@@ -62,6 +62,9 @@ ExprNode* ExprNewInterval(double a, double b);                 // interval(a, b)
 constexpr int16_t ExprExtraEuler = 1;
 ExprNode* ExprNewEuler();
 bool ExprIsEuler(const ExprNode* node);
+// inter (34) marked with this extra operand meets two enclosures of one value (as the built-in definitions use
+// it: certain where both are); an unmarked inter has a value only where its operands are equal.
+constexpr int16_t ExprExtraMeet = 1;
 ExprNode* ExprNewScaled(ExprNode* x, ExprNode* p, ExprNode* q);  // x * (p / q)
 ExprNode* ExprNewNonZeroGuard(ExprNode* x);                     // x if not (copy of x = 0)
 ExprNode* ExprNewConstEquation();                               // 0 = 0

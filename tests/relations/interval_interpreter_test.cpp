@@ -110,6 +110,38 @@ TEST_F(InterpreterTest, VerdictsOfCellsAgainstRelationsAreTheRulesAnswers) {
   }
 }
 
+// inter of two expressions has a value only where they are equal: certain only where both are one and the same
+// point, so that "not" does not erase where they differ. The built-in definitions meet two enclosures of one
+// value (marked so), which stays certain where both are.
+TEST_F(InterpreterTest, InterIsCertainOnlyWhereItsOperandsAreOneSharedPoint) {
+  using MakeTree = ExprNode* (*)();
+  struct Case {
+    const char* name;
+    MakeTree tree;
+    Cell cell;
+    int32_t verdict;
+  };
+  const Case cases[] = {
+      {"inter(x, 1) < 2 where x passes 1", [] { return Lt(Op(OpInter, {V(X), C(1)}), C(2)); }, {0, 2, 0, 1}, 1},
+      {"not (inter(x, 1) < 2) where x passes 1", [] { return Op(OpNot, {Lt(Op(OpInter, {V(X), C(1)}), C(2))}); },
+       {0, 2, 0, 1}, 1},
+      {"not (inter(x, 1) < 2) away from 1", [] { return Op(OpNot, {Lt(Op(OpInter, {V(X), C(1)}), C(2))}); },
+       {2, 3, 0, 1}, 2},
+      {"inter(x, 1) < 2 at x = 1", [] { return Lt(Op(OpInter, {V(X), C(1)}), C(2)); }, {1, 1, 0, 1}, 2},
+      {"inter(y, x) = x", [] { return Eq(Op(OpInter, {V(Y), V(X)}), V(X)); }, {0, 1, 0, 1}, 1},
+      {"a meet of enclosures of one value", [] { return Lt(ExprNewBinaryExtra(OpInter, ExprExtraMeet, V(X), V(X)), C(3)); },
+       {0, 2, 0, 1}, 2},
+  };
+  for (const Case& c : cases) {
+    for (Mode mode : {Mode::Plain, Mode::Staged}) {
+      SCOPED_TRACE(std::string(c.name) + (mode == Mode::Staged ? " (staged)" : ""));
+      Runner r(c.tree(), mode);
+      ASSERT_TRUE(r.Ok());
+      EXPECT_EQ(r.Run(c.cell), c.verdict);
+    }
+  }
+}
+
 // ---- Truth sets, through operands that a hook fills -----------------------------------------------------------
 
 // Operands made by equation wrappers whose hook writes the pieces listed for their extra operand.
