@@ -153,6 +153,10 @@ ExprNode* ExprNewNonZeroGuard(ExprNode* x) {
   return ExprNewBinary(OpValueIf, ExprNewUnary(OpNot, isZero), x);
 }
 
+ExprNode* ExprNewNonZeroValues(ExprNode* x) {
+  return ExprNewBinary(OpPower, ExprNewBinary(OpPower, x, ExprNewConst(-1.0)), ExprNewConst(-1.0));
+}
+
 ExprNode* ExprNewConstEquation() { return ExprNewBinary(OpEqual, ExprNewConst(0.0), ExprNewConst(0.0)); }
 
 ExprNode* ExprCopy(const ExprNode* node) {

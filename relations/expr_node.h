@@ -67,6 +67,7 @@ bool ExprIsEuler(const ExprNode* node);
 constexpr int16_t ExprExtraMeet = 1;
 ExprNode* ExprNewScaled(ExprNode* x, ExprNode* p, ExprNode* q);  // x * (p / q)
 ExprNode* ExprNewNonZeroGuard(ExprNode* x);                     // x if not (copy of x = 0)
+ExprNode* ExprNewNonZeroValues(ExprNode* x);                    // (x^-1)^-1: x less its 0 values, piece by piece
 ExprNode* ExprNewConstEquation();                               // 0 = 0
 
 // Copying and freeing. Every walk accepts null children (the parser leaves them for unknown structures).
