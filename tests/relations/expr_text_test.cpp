@@ -100,7 +100,7 @@ TEST_F(ExprTextTest, EveryPrintKindWritesItsKeys) {
       {"product", [] { return Mul(C(2), V('x')); }, "2\xAEx"},
       {"flattened sum", [] { return Nary(OpAdd, {V('a'), V('b'), V('c')}); }, "a+b+c"},
       {"prefix", [] { return Neg(V('x')); }, "-x"},
-      {"plus-minus", [] { return Op(OpPlusMinus, {V('x')}); }, "\xB1x"},
+      {"plus-minus", [] { return Op(OpPlusMinus, {V('x')}); }, "\xABx"},  // the key of plus-minus, 171
       {"postfix", [] { return Op(OpFactorial, {V('n')}); }, "n!"},
       {"fraction", [] { return Div(V('a'), Add(V('b'), C(1))); }, "_a\nb+1\n"},
       {"power", [] { return Pow(V('x'), Add(V('a'), V('b'))); }, "x\xDE" "a+b\n"},

@@ -3,10 +3,16 @@
 // pictures of relations that hold everywhere or nowhere checked in full.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "platform/str.h"
 #include "relations/expr_node.h"
+#include "relations/expr_text.h"
+#include "relations/operator_table.h"
 #include "tests/relations/expr_prefix_text.h"
 #include "tests/tools/relation_oracle.h"
 #include "tools/graph_harness/graph_harness.h"
@@ -133,6 +139,126 @@ TEST(GraphSoundness, ANonZeroGuardKeepsTheOtherValuesOfAManyValuedFactor) {
       {"y = 1/(1/(plus-minus x))", "y=_1\n_1\n\xabx\n\n", -2, 2, -2, 2, Expect::Sound},
   };
   CheckPictures(cases, std::size(cases));
+}
+
+// ---- Random relations ----------------------------------------------------------------------------------------
+
+// Key text with its control and high bytes shown as \xNN, as the harness takes it.
+std::string Shown(const std::string& keys) {
+  std::string out;
+  for (unsigned char c : keys) {
+    if (c >= 0x20 && c < 0x7F && c != '\\') {
+      out += static_cast<char>(c);
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02x", c);
+      out += hex;
+    }
+  }
+  return out;
+}
+
+std::string TextOf(const ExprNode* value) {
+  char* text = ExprToText(value);
+  std::string s(text);
+  StrFree(text);
+  return s;
+}
+
+// Small random relations over the operators of the table, with the edge constants 0, 1, e, pi and huge and tiny
+// values, typed as key text: values as the text output gives them, relations, negated relations and chains by
+// their keys.
+class RandomRelations {
+ public:
+  explicit RandomRelations(uint32_t seed) : rng_(seed) {}
+
+  std::string Relation() {
+    static const char* const kRelations[] = {"=", "<", "\xbc", "<!", "=!", "\xbc!"};
+    std::string left = Pick(2) ? "y" : Side();
+    std::string keys = left + kRelations[Pick(static_cast<int>(std::size(kRelations)))] + Side();
+    if (Pick(5) == 0) keys += std::string(Pick(2) ? "<" : "\xbc") + Side();  // a chain: two relations
+    return keys;
+  }
+
+ private:
+  int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
+
+  std::string Side() {
+    ExprNode* value = Value(2);
+    std::string text = TextOf(value);
+    ExprFree(value);
+    return text;
+  }
+
+  ExprNode* Leaf() {
+    static const double kConstants[] = {0, 1, 2, 0.5, -1, 0x1p1000, 0x1p-1000, 1e300, -3};
+    switch (Pick(6)) {
+      case 0: return ExprNewVar('x');
+      case 1: return ExprNewVar('y');
+      case 2: return ExprNewVar(Pick(2) ? ExprVarE : ExprVarPi);
+      default: return ExprNewConst(kConstants[Pick(static_cast<int>(std::size(kConstants)))]);
+    }
+  }
+
+  ExprNode* Value(int depth) {
+    if (depth == 0 || Pick(4) == 0) return Leaf();
+    static const uint16_t kUnary[] = {OpNegate, OpAbs, OpSin, OpCos, OpFloor, OpCeil, OpArctan, OpSgn, OpPlusMinus};
+    static const uint16_t kBinary[] = {OpAdd, OpSubtract, OpMultiply, OpDivide, OpPower, OpMin, OpMax, OpInter};
+    switch (Pick(5)) {
+      case 0: return ExprNewUnary(kUnary[Pick(static_cast<int>(std::size(kUnary)))], Value(depth - 1));
+      case 1: return ExprNewBinary(OpRoot, ExprNewConst(Pick(2) ? 2 : 3), Value(depth - 1));
+      case 2: return ExprNewBinary(OpLog, Pick(2) ? ExprNewEuler() : ExprNewConst(2), Value(depth - 1));
+      default: {
+        uint16_t op = kBinary[Pick(static_cast<int>(std::size(kBinary)))];
+        ExprNode* a = Value(depth - 1);
+        // Powers mostly to small whole or half exponents, as typed; sometimes to an expression.
+        if (op == OpPower && Pick(3) != 0) {
+          static const double kExponents[] = {2, 3, -1, 0.5, 0};
+          return ExprNewBinary(op, a, ExprNewConst(kExponents[Pick(static_cast<int>(std::size(kExponents)))]));
+        }
+        return ExprNewBinary(op, a, Value(depth - 1));
+      }
+    }
+  }
+
+  std::mt19937 rng_;
+};
+
+// No erased pixel of the 64 x 64 picture of a random relation holds a sampled point of it.
+TEST(GraphSoundness, NoErasedPixelOfARandomRelationHoldsASampledPoint) {
+  HarnessInit();
+  constexpr int kRelations = 48;
+  const oracle::Region regions[] = {{-4, 4, -4, 4, kSide, kSide}, {-0.5, 0.5, -0.5, 0.5, kSide, kSide},
+                                    {-64, 64, -64, 64, kSide, kSide}};
+  RandomRelations random(20240611);
+  int checked = 0;
+  for (int i = 0; i < kRelations; ++i) {
+    std::string keys = random.Relation();
+    const oracle::Region& region = regions[i % std::size(regions)];
+    SCOPED_TRACE(testing::Message() << "relation " << i << ": " << Shown(keys));
+    std::string alert;
+    ExprNode* tree = HarnessParseRelation(keys, &alert);
+    EXPECT_NE(tree, nullptr) << alert;
+    if (tree && oracle::Supported(tree)) {
+      HarnessOptions o;
+      o.keys = keys;
+      o.xMin = region.xMin;
+      o.xMax = region.xMax;
+      o.yMin = region.yMin;
+      o.yMax = region.yMax;
+      o.width = o.height = kSide;
+      HarnessResult r = HarnessRun(o);
+      EXPECT_EQ(r.exitCode, HarnessExitMade) << r.alert;
+      EXPECT_EQ(r.level, -32768) << r.statusText;
+      auto wrong = oracle::PictureErasedHolding(tree, region, r.pixels, 3, false);
+      EXPECT_TRUE(wrong.empty()) << ExprPrefixText(tree) << ": " << wrong.size()
+                                 << " erased pixels hold the relation, the first at column " << wrong[0].first
+                                 << ", row " << wrong[0].second;
+      ++checked;
+    }
+    ExprFree(tree);
+  }
+  EXPECT_EQ(checked, kRelations);
 }
 
 }  // namespace
