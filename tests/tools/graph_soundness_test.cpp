@@ -56,8 +56,9 @@ int64_t CheckPicture(const PictureCase& c) {
   std::string alert;
   ExprNode* tree = HarnessParseRelation(c.keys, &alert);
   // Inexact decimals are intervals, which the oracle does not sample: such cases are checked in full instead.
-  if (!oracle::Supported(tree)) EXPECT_NE(c.expect, Expect::Sound) << ExprPrefixText(tree);
-  if (oracle::Supported(tree)) {
+  if (!oracle::Supported(tree)) {
+    EXPECT_NE(c.expect, Expect::Sound) << ExprPrefixText(tree);
+  } else {
     oracle::Region region{c.xMin, c.xMax, c.yMin, c.yMax, kSide, kSide};
     auto wrong = oracle::PictureErasedHolding(tree, region, r.pixels, kSamples, c.interiorOnly);
     EXPECT_TRUE(wrong.empty()) << ExprPrefixText(tree) << ": " << wrong.size()
@@ -65,8 +66,12 @@ int64_t CheckPicture(const PictureCase& c) {
                                << ", row " << wrong[0].second;
   }
   ExprFree(tree);
-  if (c.expect == Expect::All) EXPECT_EQ(r.keptPixels, kSide * kSide);
-  if (c.expect == Expect::None) EXPECT_EQ(r.keptPixels, 0);
+  if (c.expect == Expect::All) {
+    EXPECT_EQ(r.keptPixels, kSide * kSide);
+  }
+  if (c.expect == Expect::None) {
+    EXPECT_EQ(r.keptPixels, 0);
+  }
   return r.keptPixels;
 }
 
