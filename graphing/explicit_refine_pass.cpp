@@ -122,6 +122,8 @@ void ExplicitPassOpHook(EvalContext* ctx, void* user, uint16_t opcode, int16_t o
     IntervalSetRangeBelow(s.right, range, out);
   else if (rightDependent)
     IntervalSetRangeAbove(s.left, range, out);
+  else if (opcode == OpLess)
+    IntervalSetStrictLessTest(s.left, s.right, range, out);
   else
     IntervalSetLessTest(s.left, s.right, range, out);
 }

@@ -98,12 +98,14 @@ bool ReadHookedInstruction(EvalContext* ctx, void* user, uint16_t opcode, int16_
 }
 
 // "<" and "<=" over the dependent axis, as in the refining pass.
-void Compare(const ColumnWork* w, const Operands& o) {
+void Compare(const ColumnWork* w, uint16_t relation, const Operands& o) {
   const double* range = &w->otherRange.lo;
   if (o.leftDependent)
     IntervalSetRangeBelow(o.right, range, o.out);
   else if (o.rightDependent)
     IntervalSetRangeAbove(o.left, range, o.out);
+  else if (relation == OpLess)
+    IntervalSetStrictLessTest(o.left, o.right, range, o.out);
   else
     IntervalSetLessTest(o.left, o.right, range, o.out);
 }
@@ -127,7 +129,7 @@ void VerifyHook(EvalContext* ctx, void* user, uint16_t opcode, int16_t operandCo
       IntervalSetMeetTest(o.left, o.right, &w->otherRange.lo, o.out);
     entry->flag = SingleCertain(o.out) ? 1 : 0;
   } else {
-    Compare(w, o);
+    Compare(w, entry->relation, o);
   }
 }
 
@@ -155,7 +157,7 @@ void EdgeHook(EvalContext* ctx, void* user, uint16_t opcode, int16_t operandCoun
     else
       IntervalSetMeetTest(o.left, o.right, &w->otherRange.lo, value);
   } else {
-    Compare(w, Operands{o.left, o.right, value, o.leftDependent, o.rightDependent});
+    Compare(w, entry->relation, Operands{o.left, o.right, value, o.leftDependent, o.rightDependent});
   }
   if (!w->upperEdge) {
     IntervalSetCopy(value, entry->set);

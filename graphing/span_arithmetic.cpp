@@ -55,6 +55,9 @@ uint16_t SpansFromPieces(LineQueue* queue, const IntervalSet* set, SpanNode* nod
   const double range[2] = {queue->otherLo, queue->otherHi};
   IntervalSetClip(set, range, clipped);
   if (clipped->count == 0) return 0;
+  // Producers leave sets in any order (a "<" with the dependent variable lists its upper piece first): the
+  // pieces are sorted by their lower ends, so that each span merges into the one before it or follows it.
+  IntervalSetSortByLo(clipped);
   Span* spans = ScratchFor(clipped->count);
   uint32_t count = 0;
   for (uint16_t i = 0; i < clipped->count; ++i) {

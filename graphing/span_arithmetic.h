@@ -9,8 +9,8 @@
 
 struct IntervalSet;
 
-// The set's pieces clipped to the other axis' range, as pixel spans [floor, ceil) from its low end; pieces
-// whose spans touch or overlap make one span, which keeps the larger end.
+// The set's pieces (in any order) clipped to the other axis' range, as pixel spans [floor, ceil) from its low
+// end, in ascending order; pieces whose spans touch or overlap make one span, which keeps the larger end.
 uint16_t SpansFromSet(LineQueue* queue, const IntervalSet* set, SpanNode* node);
 // The same over the pieces that are neither uncertain nor around a jump.
 uint16_t SpansFromCertain(LineQueue* queue, const IntervalSet* set, SpanNode* node);

@@ -1,5 +1,7 @@
 #include "graphing/task_prepare.h"
 
+#include <algorithm>
+
 #include "graphing/param_range.h"
 #include "platform/memory/memory.h"
 #include "relations/expr/defined_functions.h"
@@ -51,7 +53,11 @@ ExprNode* ReduceRounds(ExprNode* tree, const int16_t view[2]) {
       int16_t v = vars->entries[i].id;
       if (IsViewVariable(v, view)) continue;
       bool reduced = false;
+      double before = budget;
       tree = ExprReduceForVar(tree, &budget, v, &reduced);
+      // Every enumeration step spends the budget: one of weight 1, which the division leaves as it was, still
+      // doubles the tree, so each step at least halves it.
+      if (reduced) budget = std::min(budget, before / 2);
       changed = changed || reduced;
     }
     VarListFree(vars);

@@ -93,7 +93,7 @@ inline constexpr OperatorInfo OperatorTable[OperatorCount] = {
     {2, 0, 0, 1, {PrintInfix, 5, "\xAE"}},                   // 9 multiply (code 174)
     {2, 0, 0, 1, {PrintTemplate, 0, "_%s%\n%s%\n"}},         // 10 divide
     {1, 0, 0, 1, {PrintPrefix, 4, "-"}},                     // 11 negate
-    {1, 0, 0, 0, {PrintPrefix, 4, "\xB1"}},                  // 12 plus-minus (code 171)
+    {1, 0, 0, 0, {PrintPrefix, 4, "\xAB"}},                  // 12 plus-minus (code 171)
     {2, 0, 0, 1, {PrintTemplate, 0, "%s%\xDE%s%\n"}},        // 13 power (code 222 opens the exponent)
     {1, 0, 0, 1, {PrintPostfix, 2, "!"}},                    // 14 factorial
     {2, 0, 0, 0, {PrintTemplate, 0, "(%s%,%s%)"}},           // 15 interval from two bounds

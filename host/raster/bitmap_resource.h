@@ -8,7 +8,8 @@
 
 struct HostModule;
 
-// Null when the module has no such bitmap or its data is not a valid image.
-HostBitmap* HostLoadBitmap(const HostModule* module, uint16_t id);
+// Null when the module has no such bitmap, its data is not a valid image, it is larger than the caller's bound
+// for its kind (checked before anything is allocated) or the memory for it cannot be had.
+HostBitmap* HostLoadBitmap(const HostModule* module, uint16_t id, int32_t maxWidth, int32_t maxHeight);
 // The same from the bytes of a packed device-independent bitmap.
-HostBitmap* HostBitmapFromPackedDib(const uint8_t* data, uint32_t size);
+HostBitmap* HostBitmapFromPackedDib(const uint8_t* data, uint32_t size, int32_t maxWidth, int32_t maxHeight);

@@ -170,6 +170,12 @@ HostRegionType HostDcSelectClip(HostDc* dc, const HostRegion* region) {
   return HostDcClipBox(dc, &box);
 }
 
+bool HostDcGetClip(const HostDc* dc, HostRegion* out) {
+  if (!dc->clip) return false;
+  HostRegionCombine(out, dc->clip, dc->clip, HostCombineCopy);
+  return true;
+}
+
 HostRegionType HostDcClipBox(const HostDc* dc, HostRect* out) {
   HostRegion region;
   DcClipRegion(dc, &region);

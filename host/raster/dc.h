@@ -69,6 +69,8 @@ HostColor HostDcNearestColor(const HostDc* dc, HostColor color);
 // The application clip becomes a copy of region (null: no application clip). Returns the type of the clip
 // now in effect.
 HostRegionType HostDcSelectClip(HostDc* dc, const HostRegion* region);
+// Copies the application clip into out; false (out unchanged) when there is none.
+bool HostDcGetClip(const HostDc* dc, HostRegion* out);
 // The bounding box of what can be drawn on now (surface, system clip and application clip together).
 HostRegionType HostDcClipBox(const HostDc* dc, HostRect* out);
 // The window system's part of the clip, in the context's coordinates (null: none).

@@ -20,7 +20,7 @@ bool ValidHeader(const HostDibHeader* info) {
   int64_t height = info->height < 0 ? -static_cast<int64_t>(info->height) : info->height;
   return info->size >= 40 && info->width > 0 && info->width <= HostSurfaceMaxSide && height > 0 &&
          height <= HostSurfaceMaxSide && info->planes == 1 && ValidBitCount(info->bitCount) &&
-         info->compression == 0 && (info->bitCount > 8 || info->clrUsed <= (1u << info->bitCount));
+         info->compression == 0 && (info->bitCount > 8 ? info->clrUsed == 0 : info->clrUsed <= (1u << info->bitCount));
 }
 
 int32_t Height(const HostDibHeader* info) { return info->height < 0 ? -info->height : info->height; }

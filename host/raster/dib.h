@@ -38,7 +38,8 @@ enum HostDibUsage : uint8_t {
 
 constexpr int32_t HostGdiError = -1;
 
-// Entries of the colour table: clrUsed when set, else 2^bitCount up to 8 bits, else 0.
+// Entries of the colour table: clrUsed when set, else 2^bitCount up to 8 bits, else 0. The transfers refuse a
+// header whose clrUsed is above 2^bitCount, or set at all above 8 bits (such DIBs have no table to read).
 uint32_t HostDibColorCount(const HostDibHeader* header);
 // Bytes per row, or 0 when the width or the bit count is not valid.
 uint32_t HostDibStride(int32_t width, uint16_t bitCount);

@@ -1,5 +1,7 @@
 #include "host/raster/gdi_objects.h"
 
+#include <new>
+
 #include "host/raster/dc.h"
 #include "host/raster/device.h"
 
@@ -46,7 +48,9 @@ bool HostBrushFree(HostBrush* brush) {
 
 HostBitmap* HostBitmapAdopt(HostSurface* surface, uint16_t bitsPixel) {
   if (!surface) return nullptr;
-  return new HostBitmap{surface, bitsPixel, nullptr, false};
+  auto* bitmap = new (std::nothrow) HostBitmap{surface, bitsPixel, nullptr, false};
+  if (!bitmap) HostSurfaceFree(surface);
+  return bitmap;
 }
 
 HostBitmap* HostBitmapNewMono(int32_t width, int32_t height) {

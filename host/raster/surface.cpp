@@ -1,6 +1,10 @@
 #include "host/raster/surface.h"
 
 #include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "host/kernel/heap.h"
 
 bool HostColorIsLight(HostColor rgb) {
   uint32_t luma = 30u * HostRed(rgb) + 59u * HostGreen(rgb) + 11u * HostBlue(rgb);
@@ -10,16 +14,24 @@ bool HostColorIsLight(HostColor rgb) {
 HostSurface* HostSurfaceNew(int32_t width, int32_t height, HostPixelFormat format) {
   if (width < 1 || height < 1 || width > HostSurfaceMaxSide || height > HostSurfaceMaxSide) return nullptr;
   if (format != HostFormatMono && format != HostFormatRgb32) return nullptr;
-  auto* surface = new HostSurface{};
-  surface->width = width;
-  surface->height = height;
-  surface->format = format;
-  surface->stride = format == HostFormatMono ? ((width + 31) >> 5) << 2 : width * 4;
-  surface->words.assign(static_cast<size_t>(surface->stride / 4) * static_cast<size_t>(height), 0);
+  int32_t stride = format == HostFormatMono ? ((width + 31) >> 5) << 2 : width * 4;
+  size_t words = static_cast<size_t>(stride / 4) * static_cast<size_t>(height);
+  auto* pixels = static_cast<uint32_t*>(HostHeapAlloc(words * sizeof(uint32_t)));
+  if (!pixels) return nullptr;
+  auto* surface = new (std::nothrow) HostSurface{width, height, format, stride, pixels, words};
+  if (!surface) {
+    HostHeapFree(pixels);
+    return nullptr;
+  }
+  std::memset(pixels, 0, words * sizeof(uint32_t));
   return surface;
 }
 
-void HostSurfaceFree(HostSurface* surface) { delete surface; }
+void HostSurfaceFree(HostSurface* surface) {
+  if (!surface) return;
+  HostHeapFree(surface->words);
+  delete surface;
+}
 
 uint8_t* HostSurfaceRow(HostSurface* surface, int32_t y) {
   return reinterpret_cast<uint8_t*>(HostSurfaceRow32(surface, y));
@@ -30,11 +42,11 @@ const uint8_t* HostSurfaceRow(const HostSurface* surface, int32_t y) {
 }
 
 uint32_t* HostSurfaceRow32(HostSurface* surface, int32_t y) {
-  return surface->words.data() + static_cast<size_t>(y) * static_cast<size_t>(surface->stride / 4);
+  return surface->words + static_cast<size_t>(y) * static_cast<size_t>(surface->stride / 4);
 }
 
 const uint32_t* HostSurfaceRow32(const HostSurface* surface, int32_t y) {
-  return surface->words.data() + static_cast<size_t>(y) * static_cast<size_t>(surface->stride / 4);
+  return surface->words + static_cast<size_t>(y) * static_cast<size_t>(surface->stride / 4);
 }
 
 HostColor HostSurfaceGetPixel(const HostSurface* surface, int32_t x, int32_t y) {
@@ -58,7 +70,7 @@ void HostSurfaceSetPixel(HostSurface* surface, int32_t x, int32_t y, HostColor r
 
 void HostSurfaceFill(HostSurface* surface, HostColor rgb) {
   if (surface->format == HostFormatMono) {
-    std::fill(surface->words.begin(), surface->words.end(), HostColorIsLight(rgb) ? 0xFFFFFFFFu : 0u);
+    std::fill(surface->words, surface->words + surface->wordCount, HostColorIsLight(rgb) ? 0xFFFFFFFFu : 0u);
     return;
   }
   uint32_t value = rgb & 0xFFFFFF;

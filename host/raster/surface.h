@@ -1,9 +1,11 @@
 // Raster surfaces: the pixel stores that device contexts draw on. A surface is one-bit (bit 7 of a byte the
 // leftmost pixel, 0 black, 1 white) or 32-bit true colour (one HostColor per pixel, red in the low byte).
-// Sizes are checked when a surface is made: a surface is never larger than HostSurfaceMaxSide on a side.
+// Sizes are checked when a surface is made: a surface is never larger than HostSurfaceMaxSide on a side. Its
+// pixels come from the host heap: a surface that cannot be had is null, as a device bitmap that the system cannot
+// make is, never an exception.
 #pragma once
+#include <cstddef>
 #include <cstdint>
-#include <vector>
 
 // A colour as the device services take it: 0x00BBGGRR, or 0x01000000 + index for a colour relative to the
 // palette selected in the context.
@@ -36,11 +38,13 @@ struct HostSurface {
   int32_t width;
   int32_t height;
   HostPixelFormat format;
-  int32_t stride;               // bytes per row, a multiple of 4: mono rows are padded to 32 bits
-  std::vector<uint32_t> words;  // the rows, one after another
+  int32_t stride;   // bytes per row, a multiple of 4: mono rows are padded to 32 bits
+  uint32_t* words;  // the rows, one after another
+  size_t wordCount;
 };
 
-// Null when a side is not in 1..HostSurfaceMaxSide. A new mono surface is black, a colour one black too.
+// Null when a side is not in 1..HostSurfaceMaxSide or the memory cannot be had. A new mono surface is black, a
+// colour one black too.
 HostSurface* HostSurfaceNew(int32_t width, int32_t height, HostPixelFormat format);
 void HostSurfaceFree(HostSurface* surface);
 

@@ -1,38 +1,34 @@
 #include "platform/events/activation.h"
 
 #include "platform/memory/memory.h"
+#include "platform/events/object_hooks.h"
 
 namespace {
 
-struct Listener {
-  ActivationFn fn;
-  void* data;
-};
-
 uint8_t gActive = 1;
-Listener* gListeners = nullptr;
-int32_t gCount = 0;
+CallbackList gListeners{CountedArray{0, nullptr}};
+
+// The list holds listeners as hook functions; a function pointer converted to another type and back is the
+// same function (the plain type between marks the conversion as intended).
+using AnyFn = void (*)();
+HookFn AsHook(ActivationFn fn) { return reinterpret_cast<HookFn>(reinterpret_cast<AnyFn>(fn)); }
+ActivationFn AsListener(HookFn fn) { return reinterpret_cast<ActivationFn>(reinterpret_cast<AnyFn>(fn)); }
+
+void CallListener(const CallbackPair* pair, void* context) {
+  AsListener(pair->fn)(pair->data, *static_cast<const uint8_t*>(context));
+}
 
 }  // namespace
 
-void AppAddActivationListener(ActivationFn fn, void* data) {
-  gListeners = static_cast<Listener*>(MemRealloc(gListeners, static_cast<int32_t>(sizeof(Listener) * (gCount + 1))));
-  gListeners[gCount++] = Listener{fn, data};
-}
+void AppAddActivationListener(ActivationFn fn, void* data) { CallbackListAdd(&gListeners, AsHook(fn), data); }
 
-void AppRemoveActivationListener(ActivationFn fn, void* data) {
-  for (int32_t i = gCount - 1; i >= 0; --i) {
-    if (gListeners[i].fn == fn && gListeners[i].data == data) {
-      for (int32_t j = i; j + 1 < gCount; ++j) gListeners[j] = gListeners[j + 1];
-      --gCount;
-      return;
-    }
-  }
-}
+void AppRemoveActivationListener(ActivationFn fn, void* data) { CallbackListRemove(&gListeners, AsHook(fn), data); }
 
+// Over a snapshot of the list: a listener that removes another (and frees its data) is safe, and one added
+// during the broadcast is first called by the next.
 void AppBroadcastActivation(uint8_t active) {
   gActive = active;
-  for (int32_t i = gCount - 1; i >= 0; --i) gListeners[i].fn(gListeners[i].data, active);
+  CallbackListVisit(&gListeners, CallListener, &active);
 }
 
 uint8_t AppIsActive() { return gActive; }

@@ -1,5 +1,5 @@
 // Application activation: whether the program as a whole is the active one, and the listeners told when that
-// changes (called newest first).
+// changes (called newest first, over a snapshot: a listener may remove others, which are then not called).
 #pragma once
 #include <cstdint>
 

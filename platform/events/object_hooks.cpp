@@ -87,6 +87,10 @@ intptr_t CallbackListCallAll(CallbackList* list, void* arg) {
 
 uint32_t CallbackListCount(const CallbackList* list) { return list->pairs.count; }
 
+void CallbackListVisit(CallbackList* list, void (*visit)(const CallbackPair* pair, void* context), void* context) {
+  ForEachNewestFirst(list, [&](const CallbackPair& pair) { visit(&pair, context); });
+}
+
 void FnPropSet(FnPropertyList* list, FnPropKey key, intptr_t value) {
   FnPropRemove(list, key);
   FnProperty prop{key, value};

@@ -42,6 +42,9 @@ void CallbackListAdd(CallbackList* list, HookFn fn, void* data);
 void CallbackListRemove(CallbackList* list, HookFn fn, void* data);  // the most recently added equal pair
 intptr_t CallbackListCallAll(CallbackList* list, void* arg);         // the last call's result, 0 for none
 uint32_t CallbackListCount(const CallbackList* list);
+// Visits every pair newest first, as CallAll calls them: over the list as it was when the visit began, pairs
+// removed meanwhile skipped.
+void CallbackListVisit(CallbackList* list, void (*visit)(const CallbackPair* pair, void* context), void* context);
 
 void FnPropSet(FnPropertyList* list, FnPropKey key, intptr_t value);  // replaces a property with that key
 intptr_t FnPropGet(const FnPropertyList* list, FnPropKey key);        // 0 when absent

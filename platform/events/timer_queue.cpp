@@ -5,11 +5,20 @@
 
 namespace {
 
-constexpr int32_t kSmallestTick = INT32_MIN;
+// One queued call. Its handle is its serial number, which no other entry ever gets.
+struct QueuedTimer {
+  TimerFn callback;
+  void* data;
+  int64_t due;
+  uint64_t serial;
+  QueuedTimer* next;
+};
 
 struct TimerQueue {
-  TimerEntry head{nullptr, nullptr, kSmallestTick, nullptr};
-  int32_t lastRun = kSmallestTick;
+  QueuedTimer head{nullptr, nullptr, INT64_MIN, 0, nullptr};  // entries follow in ascending order of due
+  uint32_t lastTick = 0;   // the tick count at the last reading
+  int64_t ticks = 0;       // the extended tick count at that reading
+  uint64_t lastSerial = 0;
 };
 
 TimerQueue gQueue;
@@ -20,62 +29,53 @@ int32_t AddWrapping(int32_t a, int32_t b) {
   return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
 }
 
-// The tick passed 0x7FFFFFFF since the last run, or an entry's due time wrapped while it was added.
-bool TimerQueueWrapped(int32_t now) {
-  TimerEntry* first = gQueue.head.next;
-  return now < gQueue.lastRun || (first && first->due < gQueue.lastRun);
+// The tick count moves forward only, so the step since the last reading is its unsigned difference; the
+// queue reads the clock at every step, far more often than once in the 49.7 days of a wrap.
+int64_t QueueNow() {
+  uint32_t now = TimeNowMillis();
+  gQueue.ticks += static_cast<uint32_t>(now - gQueue.lastTick);
+  gQueue.lastTick = now;
+  return gQueue.ticks;
 }
 
-bool DueAfterWrap(const TimerEntry* entry, int32_t now) { return now > entry->due || entry->due >= gQueue.lastRun; }
-
-TimerEntry* FindDueAfterWrap(int32_t now, TimerEntry** predecessor) {
-  TimerEntry* prev = &gQueue.head;
-  for (TimerEntry* e = prev->next; e; prev = e, e = e->next) {
-    if (DueAfterWrap(e, now)) {
-      *predecessor = prev;
-      return e;
-    }
-  }
-  return nullptr;
+TimerEntry* HandleOf(const QueuedTimer* entry) {
+  return reinterpret_cast<TimerEntry*>(static_cast<uintptr_t>(entry->serial));
 }
 
-void RunEntry(TimerEntry* prev, TimerEntry* entry) {
-  prev->next = entry->next;  // unlinked before the call, so a callback sees a consistent queue
-  entry->next = nullptr;
-  entry->callback(entry->data);
-  MemFree(entry);
-}
+bool IsDue(const QueuedTimer* entry, int64_t now) { return now > entry->due; }
 
 }  // namespace
 
 void TimerQueueInit() {
-  gQueue.head.due = kSmallestTick;
   gQueue.head.next = nullptr;
-  gQueue.lastRun = kSmallestTick;
+  gQueue.lastTick = TimeNowMillis();
+  gQueue.ticks = 0;
 }
 
 TimerEntry* TimerSchedule(TimerFn fn, void* data, int32_t delayMs) {
-  TimerEntry* entry = static_cast<TimerEntry*>(MemAlloc(sizeof(TimerEntry)));
+  auto* entry = static_cast<QueuedTimer*>(MemAlloc(sizeof(QueuedTimer)));
   entry->callback = fn;
   entry->data = data;
-  entry->due = AddWrapping(Now(), delayMs);
-  TimerEntry* prev = &gQueue.head;
+  entry->due = QueueNow() + delayMs;
+  entry->serial = ++gQueue.lastSerial;
+  // In front of the first entry due at or after it: of entries due at one tick the newest runs first.
+  QueuedTimer* prev = &gQueue.head;
   while (prev->next && prev->next->due < entry->due) prev = prev->next;
   entry->next = prev->next;
   prev->next = entry;
-  return entry;
+  return HandleOf(entry);
 }
 
-// Only a queued entry is freed here: an entry that has run (or is running) is freed by the run, and one that
-// was dropped is forgotten, so a stale handle is compared but never dereferenced or freed twice.
-void TimerCancel(TimerEntry* entry) {
-  if (!entry) return;
-  for (TimerEntry* prev = &gQueue.head; prev->next; prev = prev->next) {
-    if (prev->next == entry) {
-      prev->next = entry->next;
-      MemFree(entry);
-      return;
-    }
+// Only a queued entry is unlinked and freed; a handle whose call has run (or is running) or was dropped
+// matches no entry.
+void TimerCancel(TimerEntry* handle) {
+  if (!handle) return;
+  for (QueuedTimer* prev = &gQueue.head; prev->next; prev = prev->next) {
+    QueuedTimer* entry = prev->next;
+    if (HandleOf(entry) != handle) continue;
+    prev->next = entry->next;
+    MemFree(entry);
+    return;
   }
 }
 
@@ -87,28 +87,25 @@ TimerEntry* TimerCancelIfSet(TimerEntry* entry) {
 void TimerDropAll() { gQueue.head.next = nullptr; }
 
 bool TimerAnyDue() {
-  TimerEntry* first = gQueue.head.next;
-  if (!first) return false;
-  int32_t now = Now();
-  if (!TimerQueueWrapped(now)) return now > first->due;
-  for (TimerEntry* e = first; e; e = e->next)
-    if (DueAfterWrap(e, now)) return true;
-  return false;
+  const QueuedTimer* first = gQueue.head.next;
+  return first && IsDue(first, QueueNow());
 }
 
+// The first entry is looked at again after every call: an entry that a callback schedules runs in the same
+// pass only when its due tick lies before the now of the run.
 void TimerRunDue() {
-  int32_t now = Now();
-  if (!TimerQueueWrapped(now)) {
-    while (gQueue.head.next && now > gQueue.head.next->due) RunEntry(&gQueue.head, gQueue.head.next);
-  } else {
-    TimerEntry* prev = nullptr;
-    while (TimerEntry* entry = FindDueAfterWrap(now, &prev)) RunEntry(prev, entry);
+  int64_t now = QueueNow();
+  while (QueuedTimer* entry = gQueue.head.next) {
+    if (!IsDue(entry, now)) break;
+    gQueue.head.next = entry->next;  // unlinked before the call, so a callback sees a consistent queue
+    entry->next = nullptr;
+    entry->callback(entry->data);
+    MemFree(entry);
   }
-  gQueue.lastRun = now;
 }
 
 uint32_t TimerQueueCount() {
   uint32_t n = 0;
-  for (TimerEntry* e = gQueue.head.next; e; e = e->next) ++n;
+  for (const QueuedTimer* e = gQueue.head.next; e; e = e->next) ++n;
   return n;
 }

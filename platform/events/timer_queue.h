@@ -1,17 +1,13 @@
 // The program's own queue of one-shot deferred calls, run by the outer event step; periodic users re-arm from
-// their callback. Due ticks are signed 32-bit and compared so that the queue stays right across the wrap of the
-// tick count.
+// their callback. Inside the queue ticks are 64-bit (the 32-bit tick count extended at every reading), so due
+// times compare right across both wraps of the tick count. A handle names one scheduled call and is never given
+// to another: a spent handle (its call has run or been cancelled) is harmless to cancel.
 #pragma once
 #include <cstdint>
 
 using TimerFn = void (*)(void* data);
 
-struct TimerEntry {
-  TimerFn callback;
-  void* data;
-  int32_t due;
-  TimerEntry* next;
-};
+struct TimerEntry;  // opaque handle of a scheduled call
 
 void TimerQueueInit();
 TimerEntry* TimerSchedule(TimerFn fn, void* data, int32_t delayMs);

@@ -130,6 +130,12 @@ void BmpFreeAll() {
 
 void BmpListInit() { gPorts = nullptr; }
 
+bool BmpIsLive(const BitmapPort* b) {
+  for (const BitmapPort* p = gPorts; p; p = p->next)
+    if (p == b) return true;
+  return false;
+}
+
 void BmpBounds(const BitmapPort* b, Rect16* out) { *out = Rect16{0, 0, b->height, b->width}; }
 uint8_t BmpFlag(const BitmapPort* b) { return b->port.colour; }
 uint16_t BmpDepth(const BitmapPort* b) { return b->depth; }
@@ -186,7 +192,7 @@ void BitmapFormatDispose(BitmapFormat* format) {
 }
 
 BitmapPort* BmpLoadResource(uint16_t id) {
-  HostBitmap* loaded = HostLoadBitmap(ResModule(), id);
+  HostBitmap* loaded = HostLoadBitmap(ResModule(), id, BmpResourceMaxSide, BmpResourceMaxSide);
   if (!loaded) return nullptr;
   HostBitmapInfo info;
   HostBitmapGetInfo(loaded, &info);

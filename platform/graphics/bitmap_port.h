@@ -65,6 +65,7 @@ BitmapPort* BmpNewIndexed(const BitmapIndexedSpec* spec);
 BitmapPort* BmpNewFromSpec(const BitmapSpec* spec);
 void BmpFree(BitmapPort* b);
 void BmpFreeAll();
+bool BmpIsLive(const BitmapPort* b);  // b is a port not yet freed (compared, never read)
 
 void BmpBounds(const BitmapPort* b, Rect16* out);
 uint8_t BmpFlag(const BitmapPort* b);
@@ -80,6 +81,8 @@ bool BmpReplaceColors(BitmapPort* b, const ColorList* colors);  // not supported
 BitmapFormat* BitmapFormatOfScreen(const GraphicsPort* port);
 void BitmapFormatDispose(BitmapFormat* format);
 
+// Resource bitmaps (images, masks, title masks) larger than this on a side are refused as damaged.
+constexpr int32_t BmpResourceMaxSide = 2048;
 BitmapPort* BmpLoadResource(uint16_t id);
 BitmapPort* BmpLoadMonoResource(uint16_t id);
 BitmapPort* BmpLoadColorImage(uint16_t n);

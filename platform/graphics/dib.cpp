@@ -1,5 +1,6 @@
 #include "platform/graphics/dib.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "host/raster/blit.h"
@@ -36,11 +37,34 @@ class ScreenPaletteScope {
 
 }  // namespace
 
-uint32_t DibColorTableSize(const HostDibHeader* header) {
-  uint32_t colors = header->clrUsed ? header->clrUsed : header->bitCount < 9 ? 1u << header->bitCount : 0;
-  if (header->size == kCoreHeaderSize) return colors * 3;
+uint64_t DibColorTableSize(const HostDibHeader* header) {
+  uint32_t size;
+  std::memcpy(&size, header, sizeof size);
+  if (size == kCoreHeaderSize) {  // {size, 16-bit width, height, planes, bit count}: no used-colour count
+    uint16_t bits;
+    std::memcpy(&bits, reinterpret_cast<const uint8_t*>(header) + 10, sizeof bits);
+    return bits <= 8 ? (uint64_t{1} << bits) * 3 : 0;
+  }
+  uint64_t colors = 0;
+  if (header->bitCount <= 8) {
+    uint64_t most = uint64_t{1} << header->bitCount;
+    colors = header->clrUsed ? std::min<uint64_t>(header->clrUsed, most) : most;
+  }
   if (header->compression == kBitFields) return colors * 4 + 12;
   return colors * 4;
+}
+
+bool DibIsSound(const uint8_t* dib, uint64_t bytes) {
+  if (!dib || bytes < sizeof(HostDibHeader)) return false;
+  HostDibHeader h;
+  std::memcpy(&h, dib, sizeof h);
+  if (h.size < sizeof h || h.size > bytes || h.planes != 1 || h.compression != 0) return false;
+  int64_t height = h.height < 0 ? -static_cast<int64_t>(h.height) : h.height;
+  uint32_t stride = HostDibStride(h.width, h.bitCount);
+  if (!stride || height < 1 || height > HostSurfaceMaxSide) return false;
+  if (h.bitCount <= 8 ? h.clrUsed > (1u << h.bitCount) : h.clrUsed != 0) return false;
+  uint64_t need = uint64_t{h.size} + DibColorTableSize(&h) + uint64_t{stride} * static_cast<uint64_t>(height);
+  return need <= bytes;
 }
 
 const uint8_t* DibBits(const uint8_t* dib) {
@@ -48,7 +72,8 @@ const uint8_t* DibBits(const uint8_t* dib) {
   return dib + header->size + DibColorTableSize(header);
 }
 
-uint8_t* DibFromBitmap(HostBitmap* bitmap, uint32_t compression, uint16_t bitCount, HostPalette* palette) {
+uint8_t* DibFromBitmap(HostBitmap* bitmap, uint32_t compression, uint16_t bitCount, HostPalette* palette,
+                       uint32_t* bytes) {
   HostBitmapInfo info;
   if (!HostBitmapGetInfo(bitmap, &info)) return nullptr;
   if (bitCount == 0) bitCount = static_cast<uint16_t>(info.planes * info.bitsPixel);
@@ -84,19 +109,20 @@ uint8_t* DibFromBitmap(HostBitmap* bitmap, uint32_t compression, uint16_t bitCou
     MemFree(block);
     return nullptr;
   }
+  if (bytes) *bytes = static_cast<uint32_t>(prefix + image);
   return block;
 }
 
-HostBitmap* DibToBitmap(const uint8_t* dib, HostPalette* palette) {
-  if (!dib) return nullptr;
+HostBitmap* DibToBitmap(const uint8_t* dib, uint64_t bytes, HostPalette* palette) {
+  if (!DibIsSound(dib, bytes)) return nullptr;
   ScreenPaletteScope scope(palette);
   if (!scope.dc()) return nullptr;
   const auto* header = reinterpret_cast<const HostDibHeader*>(dib);
   return HostCreateDIBitmap(scope.dc(), header, true, DibBits(dib), header, HostDibRgbColors);
 }
 
-bool DibRemapToPalette(uint8_t* dib, HostPalette* palette) {
-  HostBitmap* bitmap = DibToBitmap(dib, palette);
+bool DibRemapToPalette(uint8_t* dib, uint64_t bytes, HostPalette* palette) {
+  HostBitmap* bitmap = DibToBitmap(dib, bytes, palette);
   if (!bitmap) return false;
   auto* header = reinterpret_cast<HostDibHeader*>(dib);
   bool ok;
@@ -110,10 +136,11 @@ bool DibRemapToPalette(uint8_t* dib, HostPalette* palette) {
   return ok;
 }
 
-int32_t DibDraw(HostDc* dc, int32_t x, int32_t y, int32_t w, int32_t h, const uint8_t* dib, int32_t sx, int32_t sy,
-                int32_t sw, int32_t sh, uint32_t rop) {
+int32_t DibDraw(HostDc* dc, int32_t x, int32_t y, int32_t w, int32_t h, const uint8_t* dib, uint64_t bytes,
+                int32_t sx, int32_t sy, int32_t sw, int32_t sh, uint32_t rop) {
   if (!dc) return 0;
   if (!dib) return HostPatBlt(dc, x, y, w, h, rop) ? 1 : 0;
+  if (!DibIsSound(dib, bytes)) return 0;
   const auto* header = reinterpret_cast<const HostDibHeader*>(dib);
   return HostStretchDIBits(dc, x, y, w, h, sx, sy, sw, sh, DibBits(dib), header, HostDibRgbColors, rop);
 }

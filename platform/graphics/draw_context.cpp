@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int16_t kWholeClip = 10000;
-
 struct DrawContext {
   GraphicsPort* port;
   HostDc* dc;
@@ -199,20 +197,22 @@ void PortLeaveWindow(WindowRecord* w) {
   if (ctx.port == port) PortMakeCurrent(gWindowHost->parent(port));
 }
 
+// The application clip itself is kept (null when there is none), so that an empty clip comes back empty and
+// a clip of several rectangles keeps its shape.
 SavedClip* PortClipSave() {
   HostRegion* region = HostRegionNewRect(0, 0, 0, 0);
   if (ctx.metafile) {
     const auto* sized = reinterpret_cast<const SizedPort*>(ctx.port);
     HostRegionSetRect(region, 0, 0, sized->width, sized->height);
   } else if (!ctx.suppressed) {
-    HostRect box;
-    HostRegionType type = ctx.dc ? HostDcClipBox(ctx.dc, &box) : HostRegionError;
-    if (type == HostRegionError) {
+    if (!ctx.dc) {
       HostRegionFree(region);
       return nullptr;
     }
-    if (type == HostRegionNull) HostRegionSetRect(region, 0, 0, kWholeClip, kWholeClip);
-    else HostRegionSetRect(region, box.left, box.top, box.right, box.bottom);
+    if (!HostDcGetClip(ctx.dc, region)) {
+      HostRegionFree(region);
+      region = nullptr;
+    }
   }
   auto* clip = static_cast<SavedClip*>(MemAlloc(sizeof(SavedClip)));
   *clip = SavedClip{ctx.port, region};
@@ -227,7 +227,7 @@ SavedClip* PortClipIntersectXY(int16_t left, int16_t top, int16_t right, int16_t
   SavedClip* saved = PortClipSave();
   if (!ctx.dc || ctx.metafile) return saved;
   HostRegionSetRect(ctx.scratchRegion, left, top, right, bottom);
-  if (saved) HostRegionCombine(ctx.scratchRegion, ctx.scratchRegion, saved->region, HostCombineAnd);
+  if (saved && saved->region) HostRegionCombine(ctx.scratchRegion, ctx.scratchRegion, saved->region, HostCombineAnd);
   if (ctx.suppressed) HostRegionSetRect(ctx.scratchRegion, 0, 0, 0, 0);
   HostDcSelectClip(ctx.dc, ctx.scratchRegion);
   return saved;
@@ -252,26 +252,35 @@ void PortClipRestore(SavedClip* clip) {
 
 void PortClipDiscard(SavedClip* clip) {
   if (!clip) return;
-  HostRegionFree(clip->region);
+  if (clip->region) HostRegionFree(clip->region);
   MemFree(clip);
 }
 
 GraphicsPort* PortSaveState(PortState* state) {
-  *state = PortState{ctx.port, nullptr, nullptr};
+  *state = PortState{ctx.port, nullptr, nullptr, 0};
   if (!ctx.port) return nullptr;
+  state->portKind = ctx.port->kind;
   state->style = ctx.style;
   state->clip = PortClipSave();
   return ctx.port;
 }
 
+// A bitmap port or a style freed since the save is not made current again: the main port stands in for a
+// freed port (as when a current bitmap port is freed) and the saved clip, which was its, is dropped.
 void PortRestoreState(PortState* state) {
   if (!state->port) {
     PortSetNone();
     return;
   }
-  PortMakeCurrent(state->port);
-  if (state->style) PortUseStyle(state->style);
-  PortClipRestore(state->clip);
+  bool portLive = state->portKind != PortKindBitmap || BmpIsLive(reinterpret_cast<BitmapPort*>(state->port));
+  if (portLive) {
+    PortMakeCurrent(state->port);
+  } else {
+    PortSetMain(nullptr);
+  }
+  if (state->style && DrawStyleIsLive(state->style)) PortUseStyle(state->style);
+  if (portLive) PortClipRestore(state->clip);
+  else PortClipDiscard(state->clip);
   state->clip = nullptr;
 }
 

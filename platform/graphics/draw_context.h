@@ -61,10 +61,12 @@ struct PortState {
   GraphicsPort* port;
   DrawStyle* style;
   SavedClip* clip;
+  uint16_t portKind;  // read at the save: the port may be freed before the restore
 };
 
-// Null when the clip box cannot be read (no context to read it from). A null SavedClip is accepted by
-// PortClipRestore and PortClipDiscard, which then do nothing.
+// A copy of the application clip itself (region null when there is none: none is restored), the port's
+// rectangle on a metafile, an empty region while drawing is suppressed; null when there is no context to read
+// it from. A null SavedClip is accepted by PortClipRestore and PortClipDiscard, which then do nothing.
 SavedClip* PortClipSave();
 void PortClipSetXY(int16_t left, int16_t top, int16_t right, int16_t bottom);
 void PortClipSet(Rect16 r);
@@ -74,7 +76,8 @@ void PortClipClear();
 void PortClipRestore(SavedClip* clip);
 void PortClipDiscard(SavedClip* clip);
 GraphicsPort* PortSaveState(PortState* state);
-// Restores and frees the saved clip; a later PortDiscardState then has nothing left to free.
+// Restores and frees the saved clip; a later PortDiscardState then has nothing left to free. A bitmap port or
+// style freed since the save is not made current again (the main port stands in for the port).
 void PortRestoreState(PortState* state);
 void PortDiscardState(PortState* state);
 

@@ -40,6 +40,7 @@ namespace {
 DrawStyle* gStyles;  // the list of all styles, newest first
 const StyleFontHooks* gFontHooks;
 
+constexpr int32_t kPatternSide = 8;  // a pattern bitmap is 8 x 8; a larger one in a resource library is refused
 constexpr Color16 kBlack{0, 0, 0};
 constexpr Color16 kWhite{0xFFFF, 0xFFFF, 0xFFFF};
 
@@ -59,18 +60,22 @@ void RebuildPen(DrawStyle* s) {
   if (old) HostPenFree(old);
 }
 
-// A solid brush for index 1 and for indexes past the table; else a pattern brush of the index's bitmap, the
-// brush staying as it was when there is no such bitmap.
+// A solid brush for index 1 and for indexes past the table; else a pattern brush of the index's bitmap. When
+// there is no such bitmap a pattern brush stays as it was (its ink and paper take the context's colours), but a
+// solid brush is made again in the current colour, so that fills never keep an old colour that lines dropped.
 void RebuildBrush(DrawStyle* s) {
   HostBrush* brush = nullptr;
   if (s->pattern == 1 || s->pattern >= PatternTableSize) {
     brush = HostBrushNewSolid(s->deviceFore);
   } else {
     uint16_t id = PatternTable[s->pattern];
-    HostBitmap* bitmap = id ? HostLoadBitmap(ResModule(), id) : nullptr;
-    if (!bitmap) return;
-    brush = HostBrushNewPattern(bitmap);
-    HostBitmapFree(bitmap);
+    HostBitmap* bitmap = id ? HostLoadBitmap(ResModule(), id, kPatternSide, kPatternSide) : nullptr;
+    if (bitmap) {
+      brush = HostBrushNewPattern(bitmap);
+      HostBitmapFree(bitmap);
+    } else if (!s->brush || s->brush->kind != HostBrushPattern) {
+      brush = HostBrushNewSolid(s->deviceFore);
+    }
     if (!brush) return;
   }
   HostBrush* old = s->brush;
@@ -287,6 +292,12 @@ void DrawStyleInitSystem() {
 void DrawStyleSetFontHooks(const StyleFontHooks* hooks) { gFontHooks = hooks; }
 
 void DrawStyleListInit() { gStyles = nullptr; }
+
+bool DrawStyleIsLive(const DrawStyle* style) {
+  for (const DrawStyle* s = gStyles; s; s = s->next)
+    if (s == style) return true;
+  return false;
+}
 
 void DrawStyleFreeAll() {
   while (gStyles) DrawStyleFree(gStyles);

@@ -102,4 +102,5 @@ void DrawStyleSetFontHooks(const StyleFontHooks* hooks);
 // For the drawing context.
 void DrawStyleListInit();
 void DrawStyleFreeAll();
+bool DrawStyleIsLive(const DrawStyle* style);  // a style not yet freed (compared, never read)
 void PortFontDeselect();  // the context's initial font back, at a port switch

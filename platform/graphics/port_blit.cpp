@@ -67,10 +67,12 @@ uint32_t RopFor(uint16_t mode, bool oneBitSource) {
 
 void QuadOf(const Color16& c, uint8_t* quad) { ColorsToRgbQuads(1, &c, quad); }
 
-// A bitmap onto a print page or a metafile: through a packed DIB, always copied.
-bool BlitThroughDib(BitmapPort* b, Rect16 srcRect, Rect16 dstRect) {
+// A bitmap onto a print page or a metafile: through a packed DIB, with the transfer mode's raster operation
+// (the DIB's colours stand for the one-bit source's text and background colours).
+bool BlitThroughDib(BitmapPort* b, Rect16 srcRect, Rect16 dstRect, uint32_t rop) {
   const MainPort* main = MainPortPeek();
-  uint8_t* dib = DibFromBitmap(b->bitmap, 0, b->depth == 1 ? 1 : 0, main ? main->palette : nullptr);
+  uint32_t bytes = 0;
+  uint8_t* dib = DibFromBitmap(b->bitmap, 0, b->depth == 1 ? 1 : 0, main ? main->palette : nullptr, &bytes);
   if (!dib) return false;
   const auto* header = reinterpret_cast<HostDibHeader*>(dib);
   const DrawStyle* style = PortCurrentStyle();
@@ -81,8 +83,8 @@ bool BlitThroughDib(BitmapPort* b, Rect16 srcRect, Rect16 dstRect) {
   int16_t sw, sh, dw, dh;
   RectSize(srcRect, &sw, &sh);
   RectSize(dstRect, &dw, &dh);
-  DibDraw(PortCurrentDc(), dstRect.left, dstRect.top, dw, dh, dib, srcRect.left, header->height - srcRect.bottom, sw,
-          sh, HostRopSrcCopy);
+  DibDraw(PortCurrentDc(), dstRect.left, dstRect.top, dw, dh, dib, bytes, srcRect.left, header->height - srcRect.bottom, sw,
+          sh, rop);
   MemFree(dib);
   return true;
 }
@@ -116,7 +118,7 @@ bool PortBlit(GraphicsPort* src, Rect16 srcRect, Rect16 dstRect, uint16_t mode) 
   if (!rop) return false;
   if (src->kind == PortKindBitmap) {
     auto* b = reinterpret_cast<BitmapPort*>(src);
-    if (PortIsPrinting() || (PortIsMetafile() && b->depth == 8)) return BlitThroughDib(b, srcRect, dstRect);
+    if (PortIsPrinting() || (PortIsMetafile() && b->depth == 8)) return BlitThroughDib(b, srcRect, dstRect, rop);
   }
   SourceDc source;
   if (!AcquireSource(src, PortReadDc(), &source)) return false;

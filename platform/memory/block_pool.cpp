@@ -5,16 +5,37 @@
 
 #include "platform/memory/memory.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace {
 
+// Under AddressSanitizer free blocks are poisoned: a use after the give is reported, and a block given back
+// twice is recognised (and refused) by its poison.
+#if defined(__SANITIZE_ADDRESS__)
+void MarkFree(BlockPool* pool, void* block) { ASAN_POISON_MEMORY_REGION(block, pool->blockSize); }
+void MarkInUse(BlockPool* pool, void* block) { ASAN_UNPOISON_MEMORY_REGION(block, pool->blockSize); }
+bool IsMarkedFree(const void* block) { return __asan_address_is_poisoned(block); }
+#else
+void MarkFree(BlockPool*, void*) {}
+void MarkInUse(BlockPool*, void*) {}
+bool IsMarkedFree(const void*) { return false; }
+#endif
+
 // A free block holds the link to the next free block in its first pointer-sized bytes.
-void* NextFree(void* block) {
+void* NextFree(BlockPool* pool, void* block) {
+  MarkInUse(pool, block);
   void* next;
   std::memcpy(&next, block, sizeof next);
+  MarkFree(pool, block);
   return next;
 }
 
-void SetNextFree(void* block, void* next) { std::memcpy(block, &next, sizeof next); }
+void SetNextFree(BlockPool* pool, void* block, void* next) {
+  std::memcpy(block, &next, sizeof next);
+  MarkFree(pool, block);
+}
 
 void BlockPoolAddChunk(BlockPool* pool) {
   char* chunk = static_cast<char*>(MemAlloc(static_cast<int32_t>(pool->chunkBytes)));
@@ -26,7 +47,7 @@ void BlockPoolAddChunk(BlockPool* pool) {
   pool->chunks[pool->chunkCount++] = chunk;
   for (uint16_t i = 0; i < pool->perChunk; ++i) {
     char* block = chunk + static_cast<size_t>(i) * pool->blockSize;
-    SetNextFree(block, i + 1 < pool->perChunk ? block + pool->blockSize : nullptr);
+    SetNextFree(pool, block, i + 1 < pool->perChunk ? block + pool->blockSize : nullptr);
   }
   pool->freeHead = chunk;
 }
@@ -63,12 +84,16 @@ void* BlockPoolTake(BlockPool* pool) {
   if (!pool->freeHead) BlockPoolAddChunk(pool);
   ++pool->inUse;
   void* block = pool->freeHead;
-  pool->freeHead = NextFree(block);
+  pool->freeHead = NextFree(pool, block);
+  MarkInUse(pool, block);
   return block;
 }
 
+// A give to a pool with no block in use, or of a block already free, is refused: taking it would free the
+// chunks under blocks still handed out.
 void BlockPoolGive(BlockPool* pool, void* block) {
-  SetNextFree(block, pool->freeHead);
+  if (!block || pool->inUse <= 0 || IsMarkedFree(block)) return;
+  SetNextFree(pool, block, pool->freeHead);
   pool->freeHead = block;
   if (--pool->inUse == 0) BlockPoolReleaseChunks(pool);
 }

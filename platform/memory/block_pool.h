@@ -1,6 +1,8 @@
 // Block pools for the many small records of the expression and refinement code: fixed-size blocks carved from
 // chunks, and size-class pools with one block pool per class (classes past the last are plain heap blocks).
-// A pool holds no memory while none of its blocks is in use: the last block given back frees every chunk.
+// A pool holds no memory while none of its blocks is in use: the last block given back frees every chunk. A
+// give to a pool with none in use is refused, and under AddressSanitizer free blocks are poisoned, so a block
+// given back twice is refused too (and a use after the give is reported).
 #pragma once
 #include <cstdint>
 

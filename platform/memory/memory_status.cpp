@@ -40,7 +40,7 @@ void MemGetStatus(MemoryStatus* out) {
     // Without the 16-bit library the figures are the program's own, with the host's available memory as free.
     out->used = MemLiveBytes();
     out->free = available;
-    out->total = out->used + out->free;
+    out->total = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{out->used} + out->free, 0xFFFFFFFFu));  // held, not wrapped
   }
   out->largestFree = available;
   if (gStatus.monitorOptions.resources) {

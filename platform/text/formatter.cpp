@@ -1,6 +1,8 @@
 #include "platform/text/formatter.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <string_view>
@@ -129,6 +131,7 @@ FmtIntSpec ReadIntSpec(std::string_view modifiers, FmtArgCursor* args) {
 }
 
 constexpr char kDigitChars[] = "0123456789ABCDEF";
+constexpr int kWholeDigitsMax = 320;  // the digits of the largest double, 309, and room
 
 // Pads count against all the digits; only the last maxDigits (least significant) are shown.
 void EmitInteger(FmtSink* sink, const FmtIntSpec& spec, bool negative, uint32_t magnitude, uint32_t base) {
@@ -200,13 +203,11 @@ FmtRealSpec ReadRealSpec(std::string_view modifiers, FmtArgCursor* args) {
   return spec;
 }
 
-// One decimal digit of a non-negative whole number v. For huge v the subtraction is inexact and may fall
-// outside 0 to 9; the digit is clamped rather than turned into a stray character.
-int LowestDigit(double v, double tenth) {
-  double digit = v - tenth * 10.0;
-  if (!(digit >= 0.0)) return 0;
-  if (digit > 9.0) return 9;
-  return static_cast<int>(digit);
+// The exact decimal digits of a non-negative whole double (every double of 2^53 and above is whole, and the
+// repeated division by ten is no longer exact there); returns the count.
+int WholeDigits(double whole, char (&digits)[kWholeDigitsMax]) {
+  std::to_chars_result r = std::to_chars(digits, digits + kWholeDigitsMax, whole, std::chars_format::fixed, 0);
+  return static_cast<int>(r.ptr - digits);
 }
 
 void EmitRealValue(FmtSink* sink, const FmtRealSpec& spec, double x) {
@@ -223,16 +224,12 @@ void EmitRealValue(FmtSink* sink, const FmtRealSpec& spec, double x) {
   x += 0.5 * std::pow(10.0, -static_cast<double>(spec.maxDecimals));
   double whole = std::floor(x);
 
-  char intDigits[256];
-  int intCount = 0;
-  for (double v = whole; intCount < spec.maxIntDigits;) {
-    double tenth = std::floor(v * 0.1);
-    intDigits[intCount++] = static_cast<char>('0' + LowestDigit(v, tenth));
-    v = tenth;
-    if (v < 1.0) break;
-  }
+  // The integer part keeps its lowest digits, at most the maximum.
+  char intDigits[kWholeDigitsMax];
+  int allDigits = WholeDigits(whole, intDigits);
+  int intCount = std::min<int>(allDigits, spec.maxIntDigits);
   SinkPutRepeat(sink, spec.intPad, spec.intWidth - intCount);
-  for (int i = intCount - 1; i >= 0; --i) SinkPut(sink, intDigits[i]);
+  for (int i = allDigits - intCount; i < allDigits; ++i) SinkPut(sink, intDigits[i]);
 
   char fracDigits[256];
   int fracCount = 0;

@@ -8,6 +8,7 @@ enum CodeItemKind : int16_t {
   CodeItemComputed = 0,
   CodeItemConstant = 1,
   CodeItemVariable = 2,
+  CodeItemEuler = 3,  // computed (the interval of e's enclosure), and known to the evaluator as the constant e
 };
 
 struct CodeItem {

@@ -64,8 +64,21 @@ bool IsCodeOnly(uint16_t op) { return op == OpNone || op == OpEnd || op == OpSta
 
 bool HasVariadicMinimum(uint16_t op) { return op == OpMin || op == OpMax || op == OpGcd || op == OpLcm; }
 
-// Checks every node against the operator table, and flattens min, max, gcd and lcm calls with more than two
-// arguments so that pairing reduces them to the two-operand instructions the interpreter runs.
+// inter(a, b) has a value only where a and b are equal: it becomes "inter(a, b) if a = b", whose value is
+// certain only where a and b are one and the same point. The meet of two enclosures of one value (marked by
+// the built-in definitions) is left as it is.
+void GuardInter(ExprNode* node) {
+  ExprNode* a = node->children[0];
+  ExprNode* b = node->children[1];
+  ExprNode* equal = ExprNewBinary(OpEqual, ExprCopy(a), ExprCopy(b));
+  node->op.id = OpValueIf;
+  node->children[0] = equal;
+  node->children[1] = ExprNewBinaryExtra(OpInter, ExprExtraMeet, a, b);
+}
+
+// Checks every node against the operator table, flattens min, max, gcd and lcm calls with more than two
+// arguments so that pairing reduces them to the two-operand instructions the interpreter runs, and guards
+// inter (above).
 bool PrepareTree(ExprNode* root) {
   ExprStack<ExprNode*> pending;
   pending.Push(root);
@@ -87,6 +100,7 @@ bool PrepareTree(ExprNode* root) {
         } else if (node->childCount != operands) {
           return false;
         }
+        if (node->op.id == OpInter && node->op.extra != ExprExtraMeet) GuardInter(node);
         break;
       }
       case ExprKindNary:
@@ -259,6 +273,8 @@ bool BecomeItem(Compiler& c, ExprNode* node) {
   if (node->kind == ExprKindConstant) {
     item.kind = CodeItemConstant;
     item.value = node->value;
+  } else if (ExprIsEuler(node)) {
+    item.kind = CodeItemEuler;
   } else if (node->kind == ExprKindVariable) {
     // Variable lists hold item indexes as signed 16-bit values.
     if (c.itemCount > INT16_MAX) {

@@ -216,7 +216,10 @@ int32_t EvalContextRun(EvalContext* ctx) {
         const uint16_t* words = code + pc + 1 + info.extraOperand;
         IntervalSet* out = &registers[words[2]];
         out->count = 0;
-        RunBinary(op, &registers[words[0]], &registers[words[1]], out);
+        if ((op == OpPower || op == OpLog) && program->items[words[0]].kind == CodeItemEuler)
+          RunPairRule(IntervalEulerRule(op), &registers[words[0]], &registers[words[1]], out);
+        else
+          RunBinary(op, &registers[words[0]], &registers[words[1]], out);
         pc += 4 + info.extraOperand;
         break;
       }

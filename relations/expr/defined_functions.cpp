@@ -111,6 +111,15 @@ ExprNode* DefinitionBody(const DefinitionHead& head, int32_t id) {
     ExprFree(body);
     return nullptr;
   }
+  // The definitions meet two enclosures of one value (tanh by two formulas, MOD within [0, |b|]).
+  ExprStack<ExprNode*> pending;
+  pending.Push(body);
+  while (!pending.Empty()) {
+    ExprNode* node = pending.Pop();
+    if (ExprIsOpFixed(node, OpInter)) node->op.extra = ExprExtraMeet;
+    for (int32_t i = 0; i < node->childCount; ++i)
+      if (node->children[i]) pending.Push(node->children[i]);
+  }
   return body;
 }
 

@@ -93,7 +93,9 @@ ExprNode* CanonSum(ExprNode* root, OperandFn operand) {
 
 // Factors are collected left to right with their depth of division: odd depths go to the denominator. A
 // factor that came back into the numerator through two divisions is guarded, so that the form stays
-// undefined where the tree divided by it.
+// undefined where the tree divided by it: a single-valued factor by "x if not x = 0"; a many-valued one
+// loses only its values 0, piece by piece, as (x^-1)^-1 (the guard round all of it would drop every value
+// where one of them is 0).
 ExprNode* CanonProduct(ExprNode* root, OperandFn operand) {
   struct Item {
     ExprNode* node;
@@ -121,7 +123,9 @@ ExprNode* CanonProduct(ExprNode* root, OperandFn operand) {
     if (item.depth % 2 == 1) {
       denominator.Push(factor);
     } else {
-      numerator.Push(item.depth > 0 && factor ? ExprNewNonZeroGuard(factor) : factor);
+      if (item.depth > 0 && factor)
+        factor = ExprIsSingleValued(factor) ? ExprNewNonZeroGuard(factor) : ExprNewNonZeroValues(factor);
+      numerator.Push(factor);
     }
   }
   ExprNode* top = MakeFlat(OpMultiply, numerator);

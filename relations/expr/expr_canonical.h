@@ -1,8 +1,8 @@
 // Canonical form of expression trees: a sum becomes P - N over flattened adds, a product Num / Den over
 // flattened multiplies, and nested or, and, min, max, gcd and lcm one flattened node each. The form keeps the
-// value of the tree (a factor brought back up through two divisions keeps a non-zero guard) and is a fixed
-// point: taking it again changes nothing. Trees deeper than ExprRewriteDepthLimit are refused and come back
-// as they were.
+// value of the tree (a factor brought back up through two divisions keeps a non-zero guard, a many-valued one
+// loses only its values 0) and is a fixed point: taking it again changes nothing. Trees deeper than
+// ExprRewriteDepthLimit are refused and come back as they were.
 #pragma once
 #include <cstdint>
 

@@ -136,6 +136,14 @@ ExprNode* ExprNewInterval(double a, double b) {
   return ExprNewBinary(OpInterval, ExprNewConst(a), ExprNewConst(b));
 }
 
+ExprNode* ExprNewEuler() {
+  return ExprNewBinaryExtra(OpInterval, ExprExtraEuler, ExprNewConst(MathELo), ExprNewConst(MathEHi));
+}
+
+bool ExprIsEuler(const ExprNode* node) {
+  return node && node->kind == ExprKindOperator && node->op.id == OpInterval && node->op.extra == ExprExtraEuler;
+}
+
 ExprNode* ExprNewScaled(ExprNode* x, ExprNode* p, ExprNode* q) {
   return ExprNewBinary(OpMultiply, x, ExprNewBinary(OpDivide, p, q));
 }
@@ -143,6 +151,10 @@ ExprNode* ExprNewScaled(ExprNode* x, ExprNode* p, ExprNode* q) {
 ExprNode* ExprNewNonZeroGuard(ExprNode* x) {
   ExprNode* isZero = ExprNewBinary(OpEqual, ExprCopy(x), ExprNewConst(0.0));
   return ExprNewBinary(OpValueIf, ExprNewUnary(OpNot, isZero), x);
+}
+
+ExprNode* ExprNewNonZeroValues(ExprNode* x) {
+  return ExprNewBinary(OpPower, ExprNewBinary(OpPower, x, ExprNewConst(-1.0)), ExprNewConst(-1.0));
 }
 
 ExprNode* ExprNewConstEquation() { return ExprNewBinary(OpEqual, ExprNewConst(0.0), ExprNewConst(0.0)); }
@@ -338,7 +350,7 @@ ExprNode* ExprSubstVar(ExprNode* tree, int16_t id, const ExprNode* replacement) 
 ExprNode* ExprSubstPiE(ExprNode* tree) {
   // Neither constant is a double: each becomes the one-ulp interval that holds it.
   ExprNode* pi = ExprNewInterval(MathPiLo, MathPiHi);
-  ExprNode* e = ExprNewInterval(MathELo, MathEHi);
+  ExprNode* e = ExprNewEuler();
   tree = ExprSubstVar(tree, ExprVarPi, pi);
   tree = ExprSubstVar(tree, ExprVarE, e);
   ExprFree(pi);

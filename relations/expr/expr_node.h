@@ -17,7 +17,7 @@ enum ExprKind : uint16_t {
 
 struct ExprOperatorPayload {
   uint16_t id;
-  int16_t extra;  // meaningful only for operators with the extra-operand flag; 0 elsewhere
+  int16_t extra;  // meaningful only for operators with the extra-operand flag, and ExprExtraEuler; 0 elsewhere
 };
 
 struct ExprNode {
@@ -57,8 +57,17 @@ ExprNode* ExprNewBinaryExtra(uint16_t op, int16_t extra, ExprNode* a, ExprNode* 
 ExprNode* ExprNewConst(double value);
 ExprNode* ExprNewVar(int16_t id);
 ExprNode* ExprNewInterval(double a, double b);                 // interval(a, b) of two constants
+// The constant e: interval(MathELo, MathEHi) marked with the extra operand ExprExtraEuler, so that the
+// evaluator takes it for e (not for the numbers near e that the interval also holds).
+constexpr int16_t ExprExtraEuler = 1;
+ExprNode* ExprNewEuler();
+bool ExprIsEuler(const ExprNode* node);
+// inter (34) marked with this extra operand meets two enclosures of one value (as the built-in definitions use
+// it: certain where both are); an unmarked inter has a value only where its operands are equal.
+constexpr int16_t ExprExtraMeet = 1;
 ExprNode* ExprNewScaled(ExprNode* x, ExprNode* p, ExprNode* q);  // x * (p / q)
 ExprNode* ExprNewNonZeroGuard(ExprNode* x);                     // x if not (copy of x = 0)
+ExprNode* ExprNewNonZeroValues(ExprNode* x);                    // (x^-1)^-1: x less its 0 values, piece by piece
 ExprNode* ExprNewConstEquation();                               // 0 = 0
 
 // Copying and freeing. Every walk accepts null children (the parser leaves them for unknown structures).
@@ -91,5 +100,5 @@ bool ExprDepthExceeds(const ExprNode* node, uint32_t limit);
 // Every variable node with that id is freed and replaced by a fresh copy of replacement (not consumed).
 // The root may change: use the result.
 ExprNode* ExprSubstVar(ExprNode* tree, int16_t id, const ExprNode* replacement);
-// pi (240) and then e (101) become their enclosures: interval(MathPiLo, MathPiHi) and interval(MathELo, MathEHi).
+// pi (240) and then e (101) become their enclosures: interval(MathPiLo, MathPiHi) and the constant e.
 ExprNode* ExprSubstPiE(ExprNode* tree);

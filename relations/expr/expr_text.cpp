@@ -1,5 +1,6 @@
 #include "relations/expr/expr_text.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -8,6 +9,7 @@
 #include "platform/text/str.h"
 #include "relations/expr/expr_node.h"
 #include "relations/expr/expr_stack.h"
+#include "relations/interval/math_constants.h"
 
 // Brackets. A child is wrapped in "(" ")" when its precedence is greater than the limit of the place it
 // fills. The limits follow how the equation field parses the keys back:
@@ -28,6 +30,9 @@ ExprFunctionNames gNames{};
 bool gHaveNames = false;
 
 constexpr int16_t kNoLimit = INT16_MAX;
+// A double's exact decimal value has at most 309 whole digits and 1074 decimals.
+constexpr int kMostDecimals = 1074;
+constexpr int kExactDigitsMax = 1 + 309 + 1 + kMostDecimals + 1;
 constexpr int16_t kPowerPrecedence = 3;
 constexpr char kInfinityKey = '\xB8';  // the infinity sign, read back as the constant +infinity
 
@@ -184,6 +189,10 @@ class TextWriter {
         return;
       case ExprKindOperator:
       case ExprKindNary:
+        if (ExprIsEuler(node)) {
+          WriteVariable(ExprVarE);  // the key of e, which reads back as the constant e
+          return;
+        }
         WriteOperator(node);
         return;
       default:
@@ -197,9 +206,20 @@ class TextWriter {
       out_.Append(kInfinityKey);
       return;
     }
+    // The short form (twenty decimals at most) where its digits read back as this double; else every digit
+    // of the double's exact decimal value, which reads back as the double itself (1e-300 is no 0).
     char* text = FormatNewString("%f .0,20%", value);
-    out_.Append(text);
+    double range[2];
+    bool same = RealDecimalEnclosure(text, range) && range[0] == value && range[1] == value;
+    if (same) out_.Append(text);
     StrFree(text);
+    if (same) return;
+    char exact[kExactDigitsMax];
+    char* end = std::to_chars(exact, exact + sizeof exact, value, std::chars_format::fixed, kMostDecimals).ptr;
+    while (end[-1] == '0') --end;  // the point always stands before the decimals
+    if (end[-1] == '.') --end;
+    *end = '\0';
+    out_.Append(exact);
   }
 
   // The letter the variable was typed as. Ids whose low byte is no letter key (the parameters and hidden

@@ -34,9 +34,6 @@ struct PieceList {
 bool IsPoint(const IntervalPiece& a) { return a.lo == a.hi; }
 bool IsZero(const IntervalPiece& a) { return a.lo == 0 && a.hi == 0; }
 
-// The constant e as an operand: its one-ulp enclosure, or the rounded point itself. It stands for e exactly.
-bool IsEulerBase(const IntervalPiece& a) { return a.lo == MathELo && (a.hi == MathEHi || a.hi == MathELo); }
-
 // Parity of an integer-valued double (every double beyond the exact integers is even).
 bool IsOddInteger(double n) {
   return std::fabs(n) < ExactIntegerLimit && (static_cast<int64_t>(n) & 1) != 0;
@@ -295,14 +292,15 @@ void PeriodicCore(const IntervalPiece& a, bool cosine, PieceList& out) {
     hasMax |= reducedLo - slack <= maxAt && maxAt <= reducedHi + slack;
     hasMin |= reducedLo - slack <= minAt && minAt <= reducedHi + slack;
   }
+  // Each end's value is widened by the library margin before the two are compared (sin 0 and cos 0 are exact):
+  // two ends whose rounded values tie say nothing about which end is the smaller.
   double atLo = cosine ? std::cos(lo) : std::sin(lo);
   double atHi = cosine ? std::cos(hi) : std::sin(hi);
-  // sin 0 and cos 0 are exact.
   bool exactLo = lo == 0, exactHi = hi == 0;
-  double small = std::min(atLo, atHi), large = std::max(atLo, atHi);
-  bool smallExact = atLo <= atHi ? exactLo : exactHi, largeExact = atLo <= atHi ? exactHi : exactLo;
-  double lower = hasMin ? -1 : (smallExact ? small : R::Lo(small));
-  double upper = hasMax ? 1 : (largeExact ? large : R::Hi(large));
+  double lower = std::min(exactLo ? atLo : R::Lo(atLo), exactHi ? atHi : R::Lo(atHi));
+  double upper = std::max(exactLo ? atLo : R::Hi(atLo), exactHi ? atHi : R::Hi(atHi));
+  if (hasMin) lower = -1;
+  if (hasMax) upper = 1;
   out.Add(std::max(-1.0, lower), std::min(1.0, upper), a.flags);
 }
 
@@ -701,10 +699,6 @@ void SmallIntegerPower(const IntervalPiece& a, double n, uint8_t f, PieceList& o
 template <class R>
 void PowerCore(const IntervalPiece& a, const IntervalPiece& b, PieceList& out) {
   uint8_t f = a.flags | b.flags;
-  if (IsEulerBase(a)) {
-    out.Add(R::ExpLo(b.lo), R::ExpHi(b.hi), f);
-    return;
-  }
   if (IsPoint(b) && b.lo >= 1 && IsSmallInteger(b.lo)) {
     SmallIntegerPower<R>(a, b.lo, f, out);
     return;
@@ -781,13 +775,24 @@ void LogCore(const IntervalPiece& a, const IntervalPiece& b, PieceList& out) {
   if (!(a.hi > 0 && b.hi > 0)) return;
   double n0 = b.lo <= 0 ? -Inf : R::LnLo(b.lo), n1 = R::LnHi(b.hi);
   uint8_t fn = b.lo <= 0 ? (b.flags | Uncertain) : b.flags;
-  if (IsEulerBase(a)) {
-    DivideCore<R>(n0, n1, fn, 1, 1, a.flags, out);
-    return;
-  }
   double d0 = a.lo <= 0 ? -Inf : R::LnLo(a.lo), d1 = R::LnHi(a.hi);
   uint8_t fd = a.lo <= 0 ? (a.flags | Uncertain) : a.flags;
   DivideCore<R>(n0, n1, fn, d0, d1, fd, out);
+}
+
+// The constant e as the base (a holds e's enclosure; the evaluator knows it by the item it comes from): e^b
+// by the library exponential, and the natural logarithm of b.
+template <class R>
+void EulerPowerCore(const IntervalPiece& a, const IntervalPiece& b, PieceList& out) {
+  out.Add(R::ExpLo(b.lo), R::ExpHi(b.hi), a.flags | b.flags);
+}
+
+template <class R>
+void EulerLogCore(const IntervalPiece& a, const IntervalPiece& b, PieceList& out) {
+  if (!(b.hi > 0)) return;
+  double n0 = b.lo <= 0 ? -Inf : R::LnLo(b.lo), n1 = R::LnHi(b.hi);
+  uint8_t fn = b.lo <= 0 ? (b.flags | Uncertain) : b.flags;
+  DivideCore<R>(n0, n1, fn, 1, 1, a.flags, out);
 }
 
 // Two-argument arctangent of the point (x in a, y in b) as an angle in [0, 2 pi].
@@ -1086,6 +1091,12 @@ bool IntervalApplyPair(uint16_t op, const IntervalPiece* a, const IntervalPiece*
   if (op >= OperatorCount || !IntervalPairRules[op]) return false;
   IntervalPairRules[op](a, b, out);
   return true;
+}
+
+IntervalPairRule IntervalEulerRule(uint16_t op) {
+  if (op == OpPower) return PairEntry<EulerPowerCore<Outward>>;
+  if (op == OpLog) return PairEntry<EulerLogCore<Outward>>;
+  return nullptr;
 }
 
 void IntervalKthLargestRule(const IntervalPiece* rank, const IntervalPiece* const* values, uint16_t n,

@@ -20,6 +20,10 @@ extern const std::array<IntervalPairRule, OperatorCount> IntervalPairRules;
 // False when the operator has no such rule (no piece is appended then).
 bool IntervalApplyUnary(uint16_t op, const IntervalPiece* a, IntervalSet* out);
 bool IntervalApplyPair(uint16_t op, const IntervalPiece* a, const IntervalPiece* b, IntervalSet* out);
+// Power (e^b by the library exponential) and log (the natural logarithm of b) whose base is the constant e,
+// null for other operators. A piece holding e's value is only that number to the other rules: the evaluator
+// takes these for a base that comes from the constant e of the tree.
+IntervalPairRule IntervalEulerRule(uint16_t op);
 
 // k-th largest (id 40) for one combination of pieces: the rank piece and n value pieces; appends 0 or 1 piece.
 void IntervalKthLargestRule(const IntervalPiece* rank, const IntervalPiece* const* values, uint16_t n,

@@ -388,21 +388,34 @@ void IntervalSetMeetTest(const IntervalSet* a, const IntervalSet* b, const doubl
   }
 }
 
-void IntervalSetLessTest(const IntervalSet* a, const IntervalSet* b, const double range[2], IntervalSet* out) {
+namespace {
+
+// "<=" (strict false) or "<" over the range, for sides that do not hold the dependent variable.
+void LessTest(const IntervalSet* a, const IntervalSet* b, const double range[2], IntervalSet* out, bool strict) {
   IntervalSetClear(out);
   if (a->count == 0 || b->count == 0) return;
   double hullA[2], hullB[2];
   IntervalSetHull(a, hullA);
   IntervalSetHull(b, hullB);
-  if (hullA[0] > hullB[1]) return;
+  if (strict ? hullA[0] >= hullB[1] : hullA[0] > hullB[1]) return;
   const IntervalPiece* firstA = nullptr;
   const IntervalPiece* lastB = nullptr;
   for (uint16_t i = 0; i < a->count && !firstA; ++i)
     if (!(a->pieces[i].flags & IntervalUncertain)) firstA = &a->pieces[i];
   for (uint16_t j = b->count; j > 0 && !lastB; --j)
     if (!(b->pieces[j - 1].flags & IntervalUncertain)) lastB = &b->pieces[j - 1];
-  bool certain = firstA && lastB && firstA->hi <= lastB->lo;
+  bool certain = firstA && lastB && (strict ? firstA->hi < lastB->lo : firstA->hi <= lastB->lo);
   Emit(out, range[0], range[1], certain ? 0 : IntervalUncertain);
+}
+
+}  // namespace
+
+void IntervalSetLessTest(const IntervalSet* a, const IntervalSet* b, const double range[2], IntervalSet* out) {
+  LessTest(a, b, range, out, false);
+}
+
+void IntervalSetStrictLessTest(const IntervalSet* a, const IntervalSet* b, const double range[2], IntervalSet* out) {
+  LessTest(a, b, range, out, true);
 }
 
 void IntervalSetPairHull(const IntervalSet* a, const IntervalSet* b, IntervalSet* out) {

@@ -73,4 +73,7 @@ void IntervalSetRangeBelow(const IntervalSet* set, const double range[2], Interv
 void IntervalSetRangeAbove(const IntervalSet* set, const double range[2], IntervalSet* out);
 void IntervalSetMeetTest(const IntervalSet* a, const IntervalSet* b, const double range[2], IntervalSet* out);
 void IntervalSetLessTest(const IntervalSet* a, const IntervalSet* b, const double range[2], IntervalSet* out);
+// The same for "<": nothing when the lowest value of a is at or above the highest of b; certain only when the
+// first certain piece of a ends strictly below the start of the last certain piece of b.
+void IntervalSetStrictLessTest(const IntervalSet* a, const IntervalSet* b, const double range[2], IntervalSet* out);
 void IntervalSetPairHull(const IntervalSet* a, const IntervalSet* b, IntervalSet* out);

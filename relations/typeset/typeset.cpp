@@ -83,10 +83,10 @@ void HookDraw(EqRelationNode* root, EqDisplay* display, int16_t x, int16_t y) {
   display->caretBox = ctx.caretBox;
   display->caretX = ctx.caretX;
   display->caretY = ctx.caretY;
-  int16_t top = static_cast<int16_t>(y + ctx.caretY);
-  int16_t left = static_cast<int16_t>(x + ctx.caretX);
-  display->caretRect = EqCaretRect{top, left, static_cast<int16_t>(top + ctx.caretBox.height),
-                                   static_cast<int16_t>(left + ctx.caretBox.width)};
+  int16_t top = LayoutHold16(y + ctx.caretY);
+  int16_t left = LayoutHold16(x + ctx.caretX);
+  display->caretRect = EqCaretRect{top, left, LayoutHold16(top + ctx.caretBox.height),
+                                   LayoutHold16(left + ctx.caretBox.width)};
 }
 
 void HookFreeCache(EqNode* node) { TypesetCacheFree(node); }

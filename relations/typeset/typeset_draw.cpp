@@ -11,7 +11,7 @@ namespace {
 
 using Ctx = TypesetContext;
 
-int16_t I16(int value) { return static_cast<int16_t>(value); }
+int16_t I16(int value) { return LayoutHold16(value); }
 
 template <typename T>
 T* As(EqNode* n) {

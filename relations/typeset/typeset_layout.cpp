@@ -14,8 +14,13 @@ using Ctx = TypesetContext;
 
 constexpr LayoutBox kEmpty{0, 0, 0};
 
-int16_t I16(int value) { return static_cast<int16_t>(value); }
-int16_t Trunc(double value) { return static_cast<int16_t>(std::trunc(value)); }
+// A very long line measures 32767, never a wrapped width.
+int16_t I16(int value) { return LayoutHold16(value); }
+int16_t Trunc(double value) {
+  double t = std::trunc(value);
+  if (!(t > INT16_MIN)) return INT16_MIN;  // also a NaN
+  return t < INT16_MAX ? static_cast<int16_t>(t) : INT16_MAX;
+}
 int16_t Below(LayoutBox b) { return I16(b.height - b.ascent); }
 Point16 Plus(Point16 a, Point16 b) { return Point16{I16(a.h + b.h), I16(a.v + b.v)}; }
 

@@ -59,9 +59,9 @@ TypesetPiece TypesetTextBoxAt(const TypesetContext* ctx, EquationStyleIndex styl
   int a = std::max(t.ascent, one.ascent);
   int d = std::max(t.descent, one.descent);
   TypesetPiece p;
-  p.box.width = static_cast<int16_t>(t.left + t.right);
-  p.box.height = static_cast<int16_t>(t.ascent + t.descent);
-  p.box.ascent = static_cast<int16_t>((a + d + 1) / 2 - (a - t.ascent));
+  p.box.width = LayoutHold16(t.left + t.right);
+  p.box.height = LayoutHold16(t.ascent + t.descent);
+  p.box.ascent = LayoutHold16((a + d + 1) / 2 - (a - t.ascent));
   p.origin = Point16{t.left, t.ascent};
   return p;
 }

@@ -133,6 +133,10 @@ TEST_F(SpanTest, SpansFromSetMergeTouchingAndOverlappingPiecesKeepingTheLargerEn
       {"clipped to the view", {{-3.0, 0.25, 0}, {9.95, 40.0, 0}}, {{0, 3}, {99, 100}}},
       {"outside the view", {{11.0, 12.0, 0}}, {}},
       {"a point on a pixel edge touches both pixels", {{3.0, 3.0, 0}}, {{29, 31}}},
+      // Sets come in any order (the range below a value set lists its upper piece first).
+      {"the upper piece first", {{5.0, 6.0, 0}, {1.0, 2.0, 0}}, {{9, 21}, {49, 61}}},
+      {"the upper piece first, overlapping", {{2.5, 6.0, IntervalUncertain}, {1.0, 2.5, 0}}, {{9, 61}}},
+      {"three pieces shuffled", {{7.0, 8.0, 0}, {1.0, 2.0, 0}, {4.0, 5.0, 0}}, {{9, 21}, {39, 51}, {69, 81}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -149,6 +153,9 @@ TEST_F(SpanTest, SpansFromCertainSkipUncertainAndJumpPieces) {
   uint16_t n = SpansFromCertain(queue, set.set, node);
   EXPECT_EQ(Written(node, n), (Spans{{29, 41}, {69, 81}}));
   EXPECT_GE(node->spanCount, 4) << "grown to the piece count";
+  OwnedTestSet shuffled({{7.0, 8.0, 0}, {1.0, 2.0, IntervalUncertain}, {3.0, 4.0, 0}});
+  n = SpansFromCertain(queue, shuffled.set, node);
+  EXPECT_EQ(Written(node, n), (Spans{{29, 41}, {69, 81}}));
   OwnedTestSet none({{1.0, 2.0, IntervalUncertain}});
   EXPECT_EQ(SpansFromCertain(queue, none.set, node), 0);
 }

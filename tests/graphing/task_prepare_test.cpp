@@ -58,6 +58,33 @@ TEST_F(PrepareRelation, TheFormAndTheHiddenVariablesLeftFollowTheRelation) {
   }
 }
 
+// Enumerations of weight 1 (a variable in its equation and once under a not) do not divide the budget by
+// more than 1, yet each doubles the tree: every step still spends the budget, so that a chain of many such
+// variables is enumerated only a few times (the rest stay as hidden variables) instead of 2^n times.
+TEST_F(PrepareRelation, EveryEnumerationStepSpendsTheBudget) {
+  constexpr int kParams = 12;
+  ExprNode* sum = ExprNewNary(OpAdd, kParams + 1);
+  sum->children[0] = V(X);
+  for (int k = 0; k < kParams; ++k) sum->children[k + 1] = V(static_cast<int16_t>('a' + k));
+  ExprNode* relation = ExprNewNary(OpAnd, kParams + 1);
+  relation->children[0] = Op(OpNot, {Op(OpEqual, {V(Y), sum})});
+  for (int k = 0; k < kParams; ++k)
+    relation->children[k + 1] = Op(OpEqual, {V(static_cast<int16_t>('a' + k)), Op(OpOr, {C(0), C(1)})});
+  ParamRangeTable* table = ParamRangeTableNew();
+  uint16_t form = 99;
+  ExprNode* tree = PrepareRelationTree(relation, X, Y, table, &form);
+  ASSERT_NE(tree, nullptr);
+  int32_t alternatives = ExprIsOp(tree, OpOr) ? tree->childCount : 1;
+  EXPECT_GE(alternatives, 2);
+  EXPECT_LE(alternatives, 1 << 7);
+  int hidden = 0;
+  for (int k = 0; k < kParams; ++k) hidden += ExprCountVar(tree, static_cast<int16_t>('a' + k)) > 0;
+  EXPECT_GT(hidden, 0);
+  ExprFree(tree);
+  ExprFree(relation);
+  ParamRangeTableFree(table);
+}
+
 TEST_F(PrepareRelation, AConstantRelationStaysImplicit) {
   ExprNode* relation = Op(OpLess, {C(1), C(2)});
   ParamRangeTable* table = ParamRangeTableNew();

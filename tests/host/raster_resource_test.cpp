@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "host/kernel/heap.h"
 #include "host/raster/bitmap_resource.h"
 #include "host/raster/dib.h"
 #include "host/raster/pnm.h"
@@ -35,7 +36,7 @@ TEST(RasterResource, PatternBitmapsAreEightByEightWithInkAsBlack) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.id);
-    HostBitmap* bitmap = HostLoadBitmap(nullptr, k.id);
+    HostBitmap* bitmap = HostLoadBitmap(nullptr, k.id, 8, 8);
     ASSERT_NE(bitmap, nullptr);
     HostBitmapInfo info;
     HostBitmapGetInfo(bitmap, &info);
@@ -43,9 +44,11 @@ TEST(RasterResource, PatternBitmapsAreEightByEightWithInkAsBlack) {
     EXPECT_EQ(Rows(bitmap), k.rows);
     HostBitmapFree(bitmap);
   }
-  EXPECT_EQ(HostLoadBitmap(nullptr, 302), nullptr);
-  EXPECT_EQ(HostLoadBitmap(nullptr, 0), nullptr);
+  EXPECT_EQ(HostLoadBitmap(nullptr, 302, 8, 8), nullptr);
+  EXPECT_EQ(HostLoadBitmap(nullptr, 0, 8, 8), nullptr);
 }
+
+constexpr int32_t kAnySize = HostSurfaceMaxSide;
 
 // A packed DIB: header, colour table, rows.
 std::vector<uint8_t> PackedDib(int32_t width, int32_t height, uint16_t bits, uint32_t colors,
@@ -69,19 +72,19 @@ std::vector<uint8_t> PackedDib(int32_t width, int32_t height, uint16_t bits, uin
 
 TEST(RasterResource, PackedDibFromALibraryIsCheckedBeforeItIsRead) {
   std::vector<uint8_t> good = PackedDib(2, 2, 1, 2, {0x80, 0, 0, 0, 0x40, 0, 0, 0});
-  HostBitmap* bitmap = HostBitmapFromPackedDib(good.data(), static_cast<uint32_t>(good.size()));
+  HostBitmap* bitmap = HostBitmapFromPackedDib(good.data(), static_cast<uint32_t>(good.size()), kAnySize, kAnySize);
   ASSERT_NE(bitmap, nullptr);
   EXPECT_EQ(Rows(bitmap), (std::vector<std::string>{"#.", ".#"}));
   HostBitmapFree(bitmap);
 
   std::vector<uint8_t> topDown = PackedDib(2, -2, 1, 2, {0x80, 0, 0, 0, 0x40, 0, 0, 0});
-  bitmap = HostBitmapFromPackedDib(topDown.data(), static_cast<uint32_t>(topDown.size()));
+  bitmap = HostBitmapFromPackedDib(topDown.data(), static_cast<uint32_t>(topDown.size()), kAnySize, kAnySize);
   ASSERT_NE(bitmap, nullptr);
   EXPECT_EQ(Rows(bitmap), (std::vector<std::string>{".#", "#."}));
   HostBitmapFree(bitmap);
 
   std::vector<uint8_t> colour = PackedDib(1, 1, 24, 0, {10, 20, 30, 0});
-  bitmap = HostBitmapFromPackedDib(colour.data(), static_cast<uint32_t>(colour.size()));
+  bitmap = HostBitmapFromPackedDib(colour.data(), static_cast<uint32_t>(colour.size()), kAnySize, kAnySize);
   ASSERT_NE(bitmap, nullptr);
   EXPECT_EQ(HostSurfaceGetPixel(HostBitmapSurface(bitmap), 0, 0), HostRgb(30, 20, 10));
   HostBitmapFree(bitmap);
@@ -103,8 +106,55 @@ TEST(RasterResource, PackedDibFromALibraryIsCheckedBeforeItIsRead) {
   std::memcpy(bad.back().bytes.data(), &huge, 4);
   for (const Bad& b : bad) {
     SCOPED_TRACE(b.name);
-    EXPECT_EQ(HostBitmapFromPackedDib(b.bytes.data(), static_cast<uint32_t>(b.bytes.size())), nullptr);
+    EXPECT_EQ(HostBitmapFromPackedDib(b.bytes.data(), static_cast<uint32_t>(b.bytes.size()), kAnySize, kAnySize), nullptr);
   }
+}
+
+// One-bit images are decoded straight into one-bit bitmaps through their two table colours; the caller's
+// bound for the kind of bitmap (patterns are 8 x 8) is checked before anything is allocated; a DIB above 8 bits
+// with a colour count is refused; and a failed allocation gives no bitmap, never an exception.
+TEST(RasterResource, OneBitImagesDecodeDirectlyWithinTheirBoundAndFailuresGiveNoBitmap) {
+  struct Case {
+    const char* name;
+    uint8_t color0, color1;  // grey levels of table entries 0 and 1
+    std::vector<std::string> rows;  // top row first
+  };
+  const Case cases[] = {
+      {"black and white", 0, 255, {"#.", ".#"}},
+      {"white and black", 255, 0, {".#", "#."}},
+      {"both black", 0, 0, {"##", "##"}},
+      {"both light", 200, 128, {"..", ".."}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    std::vector<uint8_t> dib = PackedDib(2, 2, 1, 2, {0x80, 0, 0, 0, 0x40, 0, 0, 0});
+    std::memset(dib.data() + 40, k.color0, 3);
+    std::memset(dib.data() + 44, k.color1, 3);
+    HostBitmap* bitmap = HostBitmapFromPackedDib(dib.data(), static_cast<uint32_t>(dib.size()), 8, 8);
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(HostBitmapSurface(bitmap)->format, HostFormatMono);
+    EXPECT_EQ(Rows(bitmap), k.rows);
+    HostBitmapFree(bitmap);
+  }
+  std::vector<uint8_t> wide = PackedDib(9, 1, 1, 2, std::vector<uint8_t>(4));
+  EXPECT_EQ(HostBitmapFromPackedDib(wide.data(), static_cast<uint32_t>(wide.size()), 8, 8), nullptr);
+  std::vector<uint8_t> tall = PackedDib(1, -9, 1, 2, std::vector<uint8_t>(36));
+  EXPECT_EQ(HostBitmapFromPackedDib(tall.data(), static_cast<uint32_t>(tall.size()), 8, 8), nullptr);
+  HostBitmap* fits = HostBitmapFromPackedDib(wide.data(), static_cast<uint32_t>(wide.size()), 9, 1);
+  EXPECT_NE(fits, nullptr);
+  HostBitmapFree(fits);
+  std::vector<uint8_t> tabled = PackedDib(1, 1, 24, 2, {0, 0, 0, 0});
+  EXPECT_EQ(HostBitmapFromPackedDib(tabled.data(), static_cast<uint32_t>(tabled.size()), 8, 8), nullptr);
+
+  std::vector<uint8_t> colour = PackedDib(1, 1, 24, 0, {10, 20, 30, 0});
+  for (const std::vector<uint8_t>* dib : {&wide, &colour}) {
+    HostHeapFailNext(1);
+    EXPECT_EQ(HostBitmapFromPackedDib(dib->data(), static_cast<uint32_t>(dib->size()), 9, 1), nullptr);
+    HostHeapFailNext(0);
+  }
+  HostHeapFailNext(1);
+  EXPECT_EQ(HostSurfaceNew(4, 4, HostFormatRgb32), nullptr);
+  HostHeapFailNext(0);
 }
 
 TEST(RasterImageFile, PortableImagesRoundTripAndDamagedOnesAreRefused) {

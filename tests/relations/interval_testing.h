@@ -41,6 +41,15 @@ inline std::vector<IntervalPiece> ApplyPair(uint16_t op, IntervalPiece a, Interv
   return PiecesOf(out);
 }
 
+// Power or log whose base a is the constant e of a relation (as the evaluator runs them).
+inline std::vector<IntervalPiece> ApplyEuler(uint16_t op, IntervalPiece a, IntervalPiece b) {
+  OwnedSet out;
+  IntervalPairRule rule = IntervalEulerRule(op);
+  EXPECT_NE(rule, nullptr);
+  if (rule) rule(&a, &b, out);
+  return PiecesOf(out);
+}
+
 inline bool operator==(const IntervalPiece& x, const IntervalPiece& y) {
   return x.lo == y.lo && x.hi == y.hi && x.flags == y.flags;
 }

@@ -45,7 +45,7 @@ TEST(OperatorTable, PrintTextsUseTheProgramsCharacterCodes) {
     int16_t precedence;
   };
   const Case cases[] = {
-      {OpLessEqual, "\xBC", 20},           {OpMultiply, "\xAE", 5},       {OpPlusMinus, "\xB1", 4},
+      {OpLessEqual, "\xBC", 20},           {OpMultiply, "\xAE", 5},       {OpPlusMinus, "\xAB", 4},
       {OpPower, "%s%\xDE%s%\n", 0},        {OpDivide, "_%s%\n%s%\n", 0},  {OpRoot, "`%s%\n%s%\n", 0},
       {OpLog, "log\x1F%s%\n%s%", 10},      {OpFloor, "\xDB\xDD", 0},      {OpCeil, "\xFB\xFD", 0},
       {OpAbs, "||", 0},                    {OpInterval, "(%s%,%s%)", 0},  {OpSimplifyMark, "[]", 0},

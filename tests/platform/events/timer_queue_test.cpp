@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "host/kernel/clock.h"
 #include "platform/events/activation.h"
@@ -85,6 +86,58 @@ TEST_F(TimerQueueTest, AcrossTheSignedWrapEarlierEntriesRunAndLaterOnesWait) {
   }
 }
 
+// Steps the clock one tick at a time across both wraps of the tick count (the signed one at 0x7FFFFFFF and the
+// unsigned one at 0xFFFFFFFF), running the queue at every tick: each entry runs at the first tick after its due.
+TEST_F(TimerQueueTest, NearTheWrapEveryEntryRunsOneTickAfterItsDue) {
+  static uint32_t ranAt[3];
+  struct Case {
+    uint32_t start;
+    int32_t delays[3];
+  };
+  const Case cases[] = {
+      {0x7FFFFF00u, {1000, 5, 0x100}},   // one due past the signed wrap, one before it, one exactly on it
+      {0x7FFFFFFFu, {1, 0, 2000}},
+      {0xFFFFFF00u, {1000, 0xFF, 0x100}},  // the unsigned wrap, 49.7 days after start
+      {0xFFFFFFFFu, {1, 3, 1500}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.start);
+    HostClockSetFake(c.start - 50);
+    TimerRunDue();
+    HostClockSetFake(c.start);
+    TimerRunDue();
+    for (int i = 0; i < 3; ++i) {
+      ranAt[i] = 0;
+      TimerSchedule([](void* data) { *static_cast<uint32_t*>(data) = HostTickCount(); }, &ranAt[i], c.delays[i]);
+    }
+    for (uint32_t t = 1; t <= 2100 && TimerQueueCount() > 0; ++t) {
+      HostClockSetFake(c.start + t);
+      TimerRunDue();
+    }
+    for (int i = 0; i < 3; ++i) {
+      SCOPED_TRACE(c.delays[i]);
+      EXPECT_EQ(ranAt[i], c.start + static_cast<uint32_t>(c.delays[i]) + 1);
+    }
+  }
+}
+
+// An entry that has run leaves a spent handle; cancelling it must not cancel a newer entry, even one that the
+// allocator placed where the spent one was.
+TEST_F(TimerQueueTest, ASpentHandleNeverCancelsANewerEntry) {
+  for (int round = 0; round < 8; ++round) {
+    SCOPED_TRACE(round);
+    gLog.clear();
+    TimerEntry* spent = TimerSchedule(Record, const_cast<char*>("a"), 1);
+    TimerRunDueAfter(2);
+    TimerEntry* fresh = TimerSchedule(Record, const_cast<char*>("b"), 1);
+    EXPECT_NE(fresh, spent);
+    TimerCancel(spent);
+    EXPECT_EQ(TimerQueueCount(), 1u);
+    TimerRunDueAfter(2);
+    EXPECT_EQ(gLog, "ab");
+  }
+}
+
 TEST_F(TimerQueueTest, CancelUnlinksAndAStaleHandleIsHarmless) {
   TimerEntry* a = TimerSchedule(Record, const_cast<char*>("a"), 5);
   TimerEntry* b = TimerSchedule(Record, const_cast<char*>("b"), 5);
@@ -133,6 +186,47 @@ TEST_F(TimerQueueTest, DeadlinesIncludingOneWhoseEndWrapped) {
 }
 
 void Listen(void* data, uint8_t active) { gLog += std::string(static_cast<const char*>(data)) + char('0' + active); }
+
+// A listener that removes others while the broadcast runs: the removed ones are not called (their data may be
+// gone), and nobody is called twice.
+struct RemovingListener {
+  std::string name;
+  std::vector<RemovingListener*> removes;
+};
+
+void ListenAndRemove(void* data, uint8_t) {
+  auto* self = static_cast<RemovingListener*>(data);
+  gLog += self->name;
+  for (RemovingListener* other : self->removes) {
+    AppRemoveActivationListener(ListenAndRemove, other);
+    other->name = "!";  // stands for freed data: calling it now would show
+  }
+}
+
+TEST(Activation, AListenerRemovedDuringTheBroadcastIsNotCalled) {
+  struct Case {
+    const char* name;
+    int remover;               // index of the listener that removes
+    std::vector<int> removed;  // indexes it removes
+    const char* expected;      // listeners called newest first: d, c, b, a
+  };
+  const Case cases[] = {
+      {"an older one", 3, {1}, "dca"},
+      {"two older ones", 2, {0, 1}, "dc"},
+      {"a newer one, already called", 0, {3}, "dcba"},
+      {"itself and the next", 2, {2, 1}, "dca"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<RemovingListener> listeners = {{"a", {}}, {"b", {}}, {"c", {}}, {"d", {}}};
+    for (int i : c.removed) listeners[c.remover].removes.push_back(&listeners[i]);
+    for (RemovingListener& l : listeners) AppAddActivationListener(ListenAndRemove, &l);
+    gLog.clear();
+    AppBroadcastActivation(1);
+    EXPECT_EQ(gLog, c.expected);
+    for (RemovingListener& l : listeners) AppRemoveActivationListener(ListenAndRemove, &l);
+  }
+}
 
 TEST(Activation, ListenersAreCalledNewestFirst) {
   gLog.clear();

@@ -160,9 +160,10 @@ TEST_F(PortSwitchTest, ClipSaveFollowsThePortKind) {
     const char* name;
     void (*enter)(FakeWindow*, FakeDevicePort*, BitmapPort*);
     HostRect box;
+    bool none = false;  // no application clip was saved: none is restored
   };
   const Case cases[] = {
-      {"bitmap with no clip", [](FakeWindow*, FakeDevicePort*, BitmapPort* b) { PortSetBitmap(b); }, {0, 0, 12, 6}},
+      {"bitmap with no clip", [](FakeWindow*, FakeDevicePort*, BitmapPort* b) { PortSetBitmap(b); }, {}, true},
       {"bitmap clipped",
        [](FakeWindow*, FakeDevicePort*, BitmapPort* b) {
          PortSetBitmap(b);
@@ -174,7 +175,7 @@ TEST_F(PortSwitchTest, ClipSaveFollowsThePortKind) {
          PortSetWindow(w->record());
          PortClipSetXY(3, 3, 3, 3);
        },
-       {0, 0, 10000, 10000}},
+       {0, 0, 0, 0}},  // kept empty: a fill clipped to nothing draws nothing after the restore
       {"metafile", [](FakeWindow*, FakeDevicePort* m, BitmapPort*) { PortSetMetafile(reinterpret_cast<MetafilePort*>(m->port())); },
        {0, 0, 30, 40}},
       {"no port", [](FakeWindow*, FakeDevicePort*, BitmapPort*) { PortSetNone(); }, {0, 0, 0, 0}},
@@ -185,6 +186,11 @@ TEST_F(PortSwitchTest, ClipSaveFollowsThePortKind) {
     SavedClip* saved = PortClipSave();
     ASSERT_NE(saved, nullptr);
     EXPECT_EQ(saved->port, PortCurrent());
+    EXPECT_EQ(saved->region == nullptr, k.none);
+    if (k.none) {
+      PortClipDiscard(saved);
+      continue;
+    }
     HostRect box = SavedBox(saved);
     EXPECT_EQ(box.left, k.box.left);
     EXPECT_EQ(box.top, k.box.top);
@@ -248,6 +254,86 @@ TEST_F(PortSwitchTest, SavedStateBringsBackPortStyleAndClip) {
   PortSetBitmap(a);
   PortRestoreState(&state);
   EXPECT_EQ(PortCurrent(), nullptr);
+}
+
+// A port or style freed between the save and the restore is not made current again (the records are gone);
+// the saved clip goes with the freed port.
+TEST_F(PortSwitchTest, RestoringAStateDoesNotReviveAFreedPortOrStyle) {
+  BitmapPort* doomed = BmpNewMono(4, 1);
+  PortSetBitmap(doomed);
+  PortUseStyle(StyleScratchA);
+  PortClipSetXY(0, 0, 2, 1);
+  PortState state;
+  EXPECT_EQ(PortSaveState(&state), &doomed->port);
+  BmpFree(doomed);  // the main port is current now
+  PortRestoreState(&state);
+  EXPECT_EQ(PortCurrent(), &MainPortGet()->port);
+  PortDiscardState(&state);
+
+  BitmapPort* a = BmpNewMono(6, 1);
+  BitmapPort* other = BmpNewMono(6, 1);
+  FillPort(a, HostWhite);
+  DrawStyle* passing = DrawStyleNew();
+  PortSetBitmap(a);
+  PortUseStyle(passing);
+  PortSaveState(&state);
+  PortSetBitmap(other);
+  PortUseStyle(StyleInverse);
+  DrawStyleFree(passing);
+  PortRestoreState(&state);
+  EXPECT_EQ(PortCurrent(), &a->port);
+  EXPECT_NE(PortCurrentStyle(), passing);
+  BmpFree(a);
+  BmpFree(other);
+}
+
+// The application clip comes back as it was saved: an empty clip stays empty (a fill draws nothing), no clip
+// stays no clip, and a clip of several rectangles keeps its shape.
+TEST_F(PortSwitchTest, SavedClipComesBackAsItWas) {
+  struct Case {
+    const char* name;
+    void (*clip)();
+    Rows drawn;  // a fill of the whole port after save, change and restore
+  };
+  const Case cases[] = {
+      {"empty", [] { PortClipSetXY(3, 0, 3, 1); }, Rows{"........"}},
+      {"none", [] { PortClipClear(); }, Rows{"########"}},
+      {"a rectangle", [] { PortClipSetXY(2, 0, 5, 1); }, Rows{"..###..."}},
+      {"two rectangles",
+       [] {
+         HostRegion* two = HostRegionNewRect(0, 0, 2, 1);
+         HostRegion* more = HostRegionNewRect(5, 0, 7, 1);
+         HostRegionCombine(two, two, more, HostCombineOr);
+         HostDcSelectClip(PortCurrentDc(), two);
+         HostRegionFree(two);
+         HostRegionFree(more);
+       },
+       Rows{"##...##."}},
+  };
+  BitmapPort* b = BmpNewMono(8, 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FillPort(b, HostWhite);
+    PortSetBitmap(b);
+    PortUseStyle(StyleStandard);
+    c.clip();
+    PortState state;
+    PortSaveState(&state);
+    PortClipSetXY(7, 0, 8, 1);
+    PortRestoreState(&state);
+    DrawRectFillXY(0, 0, 8, 1);
+    EXPECT_EQ(PortRows(b), c.drawn);
+    FillPort(b, HostWhite);
+    SavedClip* saved = PortClipIntersectXY(1, 0, 6, 1);  // within the saved clip only
+    DrawRectFillXY(0, 0, 8, 1);
+    PortClipRestore(saved);
+    Rows within = PortRows(b);
+    for (int x = 0; x < 8; ++x) {
+      bool expected = x >= 1 && x < 6 && c.drawn[0][x] == '#';
+      EXPECT_EQ(within[0][x] == '#', expected) << x;
+    }
+  }
+  BmpFree(b);
 }
 
 TEST_F(PortSwitchTest, APortMadeCurrentAfterNoneDrawsAgain) {

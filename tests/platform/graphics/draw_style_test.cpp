@@ -60,6 +60,42 @@ TEST_F(StyleTest, PatternIndexesPickTheirBitmapSolidOrNothing) {
   }
 }
 
+// An index without a bitmap keeps the pattern it had, but a solid brush is not kept in an old colour: after a
+// colour change fills take the colour that lines take.
+TEST_F(StyleTest, AnIndexWithoutABitmapFillsInTheCurrentColour) {
+  struct Case {
+    const char* name;
+    uint32_t before;
+    uint32_t index;
+    Rows expected;  // r red, b blue
+  };
+  const Case cases[] = {
+      {"0 after solid", 1, 0, {"rrrr", "rrrr"}},
+      {"46 after solid", 1, 46, {"rrrr", "rrrr"}},
+      {"50 after solid", 1, 50, {"rrrr", "rrrr"}},
+      {"0 after a pattern keeps the pattern", 4, 0, {"rbrb", "brbr"}},
+  };
+  BitmapPort* b = BmpNew(4, 2, true);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    PortSetBitmap(b);
+    PortUseStyle(StyleScratchA);
+    PortSetForeColor(Rgb(0, 0, 0));
+    PortSetBackColor(Rgb(0, 0, 255));
+    PortSetPattern(k.before);
+    PortSetPattern(k.index);
+    PortSetForeColor(Rgb(255, 0, 0));
+    DrawRectFillXY(0, 0, 4, 2);
+    EXPECT_EQ(PortRows(b, {{HostRgb(255, 0, 0), 'r'}, {HostRgb(0, 0, 255), 'b'}}), k.expected);
+    DrawLineXY(0, 0, 3, 0);
+    EXPECT_EQ(PortRows(b, {{HostRgb(255, 0, 0), 'r'}, {HostRgb(0, 0, 255), 'b'}})[0], "rrrr");
+    PortSetPattern(1);
+    PortSetForeColor(Rgb(0, 0, 0));
+    PortSetBackColor(Rgb(255, 255, 255));
+  }
+  BmpFree(b);
+}
+
 TEST_F(StyleTest, PatternInkTakesTheForegroundAndPaperTheBackground) {
   BitmapPort* b = BmpNew(4, 2, true);
   PortSetBitmap(b);

@@ -13,8 +13,26 @@ constexpr HostColor kBlue = HostRgb(0, 0, 255);
 constexpr HostColor kGreen = HostRgb(0, 255, 0);
 const std::map<HostColor, char> kLegend{{HostBlack, '#'}, {HostWhite, '.'}, {kRed, 'r'}, {kBlue, 'b'}, {kGreen, 'g'}};
 
+// The one-bit source "#.#" copied onto "ggg" in a transfer mode ('m' is magenta).
+struct TransferCase {
+  const char* name;
+  uint16_t mode;
+  Color16 fore, back;
+  Rows expected;
+};
+
 class BlitTest : public DrawingTest {
  protected:
+  static std::vector<TransferCase> OneBitTransfers() {
+    const Color16 black = Rgb(0, 0, 0), white = Rgb(255, 255, 255), red = Rgb(255, 0, 0), blue = Rgb(0, 0, 255);
+    return {
+        {"copy in black on white", TransferCopy, black, white, {"#.#"}},
+        {"copy ORs the brush into the white bits", TransferCopy, red, blue, {"rmr"}},
+        {"plain copy takes the colours as they are", TransferPlainCopy, red, blue, {"rbr"}},
+        {"and keeps the destination under white", TransferAnd, black, white, {"#g#"}},
+        {"or keeps the destination under black", TransferOr, black, white, {"g.g"}},
+    };
+  }
   // A one-bit port from rows of '#' (black) and '.' (white).
   BitmapPort* MonoFrom(const Rows& rows) {
     BitmapPort* b = BmpNewMono(static_cast<int16_t>(rows[0].size()), static_cast<int16_t>(rows.size()));
@@ -48,24 +66,15 @@ class BlitTest : public DrawingTest {
   }
 };
 
-TEST_F(BlitTest, TransferModesOfAOneBitSourceOntoColour) {
-  const Color16 black = Rgb(0, 0, 0), white = Rgb(255, 255, 255), red = Rgb(255, 0, 0), blue = Rgb(0, 0, 255);
-  struct Case {
-    const char* name;
-    uint16_t mode;
-    Color16 fore, back;
-    Rows expected;
-  };
-  const Case cases[] = {
-      {"copy in black on white", TransferCopy, black, white, {"#.#"}},
-      {"copy ORs the brush into the white bits", TransferCopy, red, blue, {"rmr"}},
-      {"plain copy takes the colours as they are", TransferPlainCopy, red, blue, {"rbr"}},
-      {"and keeps the destination under white", TransferAnd, black, white, {"#g#"}},
-      {"or keeps the destination under black", TransferOr, black, white, {"g.g"}},
-  };
+std::map<HostColor, char> TransferLegend() {
   std::map<HostColor, char> legend = kLegend;
   legend[HostRgb(255, 0, 255)] = 'm';
-  for (const Case& k : cases) {
+  return legend;
+}
+
+TEST_F(BlitTest, TransferModesOfAOneBitSourceOntoColour) {
+  const std::map<HostColor, char> legend = TransferLegend();
+  for (const TransferCase& k : OneBitTransfers()) {
     SCOPED_TRACE(k.name);
     BitmapPort* src = MonoFrom({"#.#"});
     BitmapPort* dst = ColourFrom({"ggg"});
@@ -217,9 +226,30 @@ TEST_F(BlitTest, OnAPrintPageABitmapIsCopiedThroughADibInTheStyleColours) {
   PortUseStyle(StyleScratchA);
   PortSetForeColor(Rgb(255, 0, 0));
   PortSetBackColor(Rgb(0, 255, 0));
-  // The mode is not applied on a printer: even an AND transfer copies.
+  // On the white page an AND transfer gives the colours as they are.
   EXPECT_TRUE(PortBlit(&src->port, Rect16{0, 0, 2, 3}, Rect16{0, 0, 2, 6}, TransferAnd));
   EXPECT_EQ(SurfaceRows(page.surface, kLegend), (Rows{"rrgggg", "ggrrgg"}));
+}
+
+// The print page takes every transfer mode as the screen does (the copy only goes through a DIB on the way):
+// a formula drawn transparently prints its ink over what is on the page, not a white box.
+TEST_F(BlitTest, OnAPrintPageTheTransferModesAreThoseOfTheScreen) {
+  const std::map<HostColor, char> legend = TransferLegend();
+  FakeDeviceHosts hosts;
+  for (const TransferCase& k : OneBitTransfers()) {
+    SCOPED_TRACE(k.name);
+    BitmapPort* src = MonoFrom({"#.#"});
+    FakeDevicePort page(PortKindPrintPage, 3, 1);
+    HostSurfaceFill(page.surface, kGreen);
+    PortSetPrintPage(reinterpret_cast<PrintPagePort*>(page.port()));
+    PortUseStyle(StyleScratchA);
+    PortSetForeColor(k.fore);
+    PortSetBackColor(k.back);
+    Rect16 r{0, 0, 1, 3};
+    ASSERT_TRUE(PortBlit(&src->port, r, r, k.mode));
+    EXPECT_EQ(SurfaceRows(page.surface, legend), k.expected);
+    PortSetNone();
+  }
 }
 
 TEST_F(BlitTest, OnAPrintPageOnlyTheSourceRectangleIsPrinted) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/kernel/memory_figures.h"
+#include "platform/memory/memory.h"
 
 namespace {
 
@@ -21,6 +22,21 @@ TEST(Memory, StatusWithoutTheLibraryUsesLiveBytesAndHostAvailableMemory) {
   EXPECT_EQ(MemThunkFreeResources(), 0u);
   EXPECT_EQ(MemThunkTotalMemory(), 2u);
   EXPECT_EQ(MemThunkFreeSpace(), 1u);
+}
+
+// More than 4 GiB of used and free memory together: the total is held at the largest figure, never wrapped
+// below what is used.
+TEST(Memory, StatusTotalSaturatesInsteadOfWrapping) {
+  HostMemAvailableSetFake(uint64_t(1) << 40);  // free is clamped to 0x7FFFFFFF
+  void* blocks[2] = {MemAlloc(0x48000000), MemAlloc(0x48000000)};  // 2.4 GB, never touched
+  MemoryStatus status{};
+  MemGetStatus(&status);
+  EXPECT_GE(status.used, 0x90000000u);
+  EXPECT_EQ(status.free, 0x7FFFFFFFu);
+  EXPECT_EQ(status.total, 0xFFFFFFFFu);
+  EXPECT_GE(status.total, status.used);
+  for (void* b : blocks) MemFree(b);
+  HostMemAvailableUseReal();
 }
 
 TEST(Memory, MonitorOptionsStoreBytesZeroAndTwoOnly) {

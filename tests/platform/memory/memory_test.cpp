@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "host/kernel/heap.h"
 #include "platform/memory/block_pool.h"
 #include "platform/memory/cache_registry.h"
@@ -164,6 +166,34 @@ TEST(BlockPool, LastBlockGivenBackFreesAllChunksAndTheNextTakeAllocatesAnew) {
   EXPECT_EQ(MemLiveBytes(), live0);
   BlockPoolGive(pool, BlockPoolTake(pool));
   EXPECT_EQ(MemLiveBytes(), live0);
+}
+
+// A block given back twice, or given to a pool with none in use, is refused: the chunks under the blocks still
+// handed out stay allocated (the full check, that the block is not already free, is made in the sanitizer build).
+TEST(BlockPool, ADoubleGiveNeverFreesTheChunksUnderLiveBlocks) {
+  static BlockPool* pool = BlockPoolNew(4, 12);
+  BlockPoolGive(pool, BlockPoolTake(pool));  // in use never drops below zero: a give to an empty pool is refused
+  void* spare = BlockPoolTake(pool);
+  BlockPoolGive(pool, spare);
+  BlockPoolGive(pool, spare);
+  EXPECT_EQ(pool->inUse, 0);
+#if defined(__SANITIZE_ADDRESS__)
+  void* given = BlockPoolTake(pool);
+  void* live = BlockPoolTake(pool);
+  std::memset(live, 0x5A, 12);
+  BlockPoolGive(pool, given);
+  BlockPoolGive(pool, given);  // already free: refused
+  EXPECT_EQ(pool->inUse, 1);
+  EXPECT_EQ(pool->chunkCount, 1u);
+  std::memset(live, 0xA5, 12);  // its chunk is still there
+  void* next = BlockPoolTake(pool);
+  EXPECT_EQ(next, given);
+  void* third = BlockPoolTake(pool);
+  EXPECT_NE(third, given);  // the free list holds it once
+  EXPECT_EQ(pool->inUse, 3);
+  for (void* b : {next, live, third}) BlockPoolGive(pool, b);
+  EXPECT_EQ(pool->chunkCount, 0u);
+#endif
 }
 
 TEST(BlockPool, BlocksOfAChunkAreDistinctAndAligned) {

@@ -119,6 +119,28 @@ TEST(Formatter, HugeRealsKeepTheLowestDigitsAndStayDigits) {
   }
 }
 
+// Whole parts are written with their exact digits, also where doubles no longer hold every integer, so that a
+// whole number printed in full reads back as the same double.
+TEST(Formatter, WholePartsHaveTheirExactDigits) {
+  const Case cases[] = {
+      {"%f%", {R(0x1p53)}, "9007199254740992"},
+      {"%f%", {R(0x1p53 + 2)}, "9007199254740994"},
+      {"%f%", {R(0x1p60)}, "1152921504606846976"},
+      {"%f%", {R(-0x1p60)}, "-1152921504606846976"},
+      {"%f%", {R(9007199254740991.0)}, "9007199254740991"},  // the largest integer below 2^53
+      {"%f%", {R(4503599627370495.5)}, "4503599627370495.5"},
+      {"%f%", {R(1e22)}, "10000000000000000000000"},
+      {"%f%", {R(1e23)}, "99999999999999991611392"},  // the double nearest 10^23
+      {"%f ,3%", {R(0x1p60)}, "976"},                  // the lowest digits, as for smaller numbers
+      {"%f%", {R(123456789012.25)}, "123456789012.25"},
+  };
+  for (const Case& c : cases) ExpectFormats(c);
+  double x = std::ldexp(1.0, 200);  // 61 digits, all of them its own
+  char* text = FormatNewString("%f%", x);
+  EXPECT_EQ(std::strtod(text, nullptr), x) << text;
+  MemFree(text);
+}
+
 TEST(Formatter, TypedArgumentsArePackedByTheirOwnType) {
   int16_t shortValue = -3;
   uint8_t byteValue = 200;

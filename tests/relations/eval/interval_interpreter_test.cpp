@@ -32,14 +32,29 @@ class InterpreterTest : public NodePoolTest {};
 
 // ---- Verdicts known by hand ----------------------------------------------------------------------------------
 
+// A relation over a cell and the verdict it must give, in plain and in staged code.
+using MakeTree = ExprNode* (*)();
+struct VerdictCase {
+  const char* name;
+  MakeTree tree;
+  Cell cell;
+  int32_t verdict;
+};
+
+void ExpectVerdicts(const VerdictCase* cases, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    const VerdictCase& c = cases[i];
+    for (Mode mode : {Mode::Plain, Mode::Staged}) {
+      SCOPED_TRACE(std::string(c.name) + (mode == Mode::Staged ? " (staged)" : ""));
+      Runner r(c.tree(), mode);
+      ASSERT_TRUE(r.Ok());
+      EXPECT_EQ(r.Run(c.cell), c.verdict);
+    }
+  }
+}
+
 TEST_F(InterpreterTest, VerdictsOfCellsAgainstRelationsAreTheRulesAnswers) {
-  using MakeTree = ExprNode* (*)();
-  struct Case {
-    const char* name;
-    MakeTree tree;
-    Cell cell;
-    int32_t verdict;
-  };
+  using Case = VerdictCase;
   auto circle = [] { return Eq(RadiusSquared(), C(1)); };
   auto disc = [] { return Lt(RadiusSquared(), C(1)); };
   auto diagonal = [] { return Eq(V(X), V(Y)); };
@@ -100,14 +115,25 @@ TEST_F(InterpreterTest, VerdictsOfCellsAgainstRelationsAreTheRulesAnswers) {
       {"disjunction holds by its first part", [] { return Op(OpOr, {Lt(V(X), C(0)), Lt(V(Y), C(0))}); },
        {-1, -0.5, 1, 2}, 2},
   };
-  for (const Case& c : cases) {
-    for (Mode mode : {Mode::Plain, Mode::Staged}) {
-      SCOPED_TRACE(std::string(c.name) + (mode == Mode::Staged ? " (staged)" : ""));
-      Runner r(c.tree(), mode);
-      ASSERT_TRUE(r.Ok());
-      EXPECT_EQ(r.Run(c.cell), c.verdict);
-    }
-  }
+  ExpectVerdicts(cases, std::size(cases));
+}
+
+// inter of two expressions has a value only where they are equal: certain only where both are one and the same
+// point, so that "not" does not erase where they differ. The built-in definitions meet two enclosures of one
+// value (marked so), which stays certain where both are.
+TEST_F(InterpreterTest, InterIsCertainOnlyWhereItsOperandsAreOneSharedPoint) {
+  const VerdictCase cases[] = {
+      {"inter(x, 1) < 2 where x passes 1", [] { return Lt(Op(OpInter, {V(X), C(1)}), C(2)); }, {0, 2, 0, 1}, 1},
+      {"not (inter(x, 1) < 2) where x passes 1", [] { return Op(OpNot, {Lt(Op(OpInter, {V(X), C(1)}), C(2))}); },
+       {0, 2, 0, 1}, 1},
+      {"not (inter(x, 1) < 2) away from 1", [] { return Op(OpNot, {Lt(Op(OpInter, {V(X), C(1)}), C(2))}); },
+       {2, 3, 0, 1}, 2},
+      {"inter(x, 1) < 2 at x = 1", [] { return Lt(Op(OpInter, {V(X), C(1)}), C(2)); }, {1, 1, 0, 1}, 2},
+      {"inter(y, x) = x", [] { return Eq(Op(OpInter, {V(Y), V(X)}), V(X)); }, {0, 1, 0, 1}, 1},
+      {"a meet of enclosures of one value", [] { return Lt(ExprNewBinaryExtra(OpInter, ExprExtraMeet, V(X), V(X)), C(3)); },
+       {0, 2, 0, 1}, 2},
+  };
+  ExpectVerdicts(cases, std::size(cases));
 }
 
 // ---- Truth sets, through operands that a hook fills -----------------------------------------------------------

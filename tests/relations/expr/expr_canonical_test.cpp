@@ -16,6 +16,7 @@ using namespace expr_test;
 class ExprCanonicalTest : public NodePoolTest {};
 
 ExprNode* Guard(ExprNode* x) { return ExprNewNonZeroGuard(x); }
+ExprNode* NonZeroValues(ExprNode* x) { return Pow(Pow(x, C(-1)), C(-1)); }
 ExprNode* Sin(ExprNode* x) { return Op(OpSin, {x}); }
 
 struct Case {
@@ -45,6 +46,11 @@ TEST_F(ExprCanonicalTest, SumsProductsAndChainsTakeTheirCanonicalForms) {
        Div(Nary(OpMultiply, {V('a'), Guard(V('c')), Guard(V('d'))}), V('b'))},
       {"a / b / c without a product on top", Div(Div(V('a'), V('b')), V('c')),
        Div(V('a'), Nary(OpMultiply, {V('b'), V('c')}))},
+      // A guard round a whole many-valued factor would drop all its values where one of them is 0.
+      {"a many-valued factor loses only its zero values", Div(V('a'), Div(V('b'), Op(OpOr, {C(0), C(1)}))),
+       Div(Nary(OpMultiply, {V('a'), NonZeroValues(Nary(OpOr, {C(0), C(1)}))}), V('b'))},
+      {"plus-minus is many-valued", Div(C(1), Div(C(1), Op(OpPlusMinus, {V('x')}))),
+       Div(Nary(OpMultiply, {C(1), NonZeroValues(Op(OpPlusMinus, {V('x')}))}), C(1))},
       {"the guard holds the canonical factor", Div(V('a'), Div(V('b'), Sub(V('c'), Sub(V('d'), V('e'))))),
        Div(Nary(OpMultiply, {V('a'), Guard(Sub(Nary(OpAdd, {V('c'), V('e')}), V('d')))}), V('b'))},
       {"(a + b) * c", Mul(Add(V('a'), V('b')), V('c')),

@@ -209,14 +209,19 @@ TEST_F(ExprNodeTest, SubstitutingAVariableAwayAndBackGivesTheTreeAgain) {
 
 TEST_F(ExprNodeTest, SubstPiEPutsTheEnclosuresOfPiAndEInPlaceOfTheirVariables) {
   TreeHolder tree{ExprSubstPiE(Mul(V(ExprVarPi), Pow(V(ExprVarE), V('x'))))};
-  TreeHolder expected{Mul(ExprNewInterval(0x1.921fb54442d18p+1, 0x1.921fb54442d19p+1),
-                          Pow(ExprNewInterval(0x1.5bf0a8b145769p+1, 0x1.5bf0a8b14576ap+1), V('x')))};
+  TreeHolder expected{Mul(ExprNewInterval(0x1.921fb54442d18p+1, 0x1.921fb54442d19p+1), Pow(ExprNewEuler(), V('x')))};
   EXPECT_TRUE(ExprEqual(tree.tree, expected.tree));
   // The enclosures hold the true values, which no double equals.
   TreeHolder alone{ExprSubstPiE(V(ExprVarE))};
   ASSERT_TRUE(ExprIsOp(alone.tree, OpInterval));
   EXPECT_LT(alone.tree->children[0]->value, alone.tree->children[1]->value);
   EXPECT_EQ(alone.tree->children[0]->value, std::numbers::e);
+  EXPECT_EQ(alone.tree->children[1]->value, 0x1.5bf0a8b14576ap+1);
+  // e is marked as e; the interval of a decimal close to e is not.
+  EXPECT_TRUE(ExprIsEuler(alone.tree));
+  TreeHolder near{ExprNewInterval(0x1.5bf0a8b145769p+1, 0x1.5bf0a8b14576ap+1)};
+  EXPECT_FALSE(ExprIsEuler(near.tree));
+  EXPECT_FALSE(ExprEqual(near.tree, alone.tree));
 }
 
 TEST_F(ExprNodeTest, DetachChildMovesLaterChildrenDownAndShrinksTheArray) {

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "platform/text/str.h"
 #include "relations/expr/expr_node.h"
+#include "relations/interval/math_constants.h"
 #include "tests/relations/expr_test_trees.h"
 
 namespace {
@@ -98,7 +100,7 @@ TEST_F(ExprTextTest, EveryPrintKindWritesItsKeys) {
       {"product", [] { return Mul(C(2), V('x')); }, "2\xAEx"},
       {"flattened sum", [] { return Nary(OpAdd, {V('a'), V('b'), V('c')}); }, "a+b+c"},
       {"prefix", [] { return Neg(V('x')); }, "-x"},
-      {"plus-minus", [] { return Op(OpPlusMinus, {V('x')}); }, "\xB1x"},
+      {"plus-minus", [] { return Op(OpPlusMinus, {V('x')}); }, "\xABx"},  // the key of plus-minus, 171
       {"postfix", [] { return Op(OpFactorial, {V('n')}); }, "n!"},
       {"fraction", [] { return Div(V('a'), Add(V('b'), C(1))); }, "_a\nb+1\n"},
       {"power", [] { return Pow(V('x'), Add(V('a'), V('b'))); }, "x\xDE" "a+b\n"},
@@ -140,6 +142,26 @@ TEST_F(ExprTextTest, ConstantsAndVariablesPrintAsKeysThatReadBack) {
       {"negative id", [] { return V(-3); }, "t"},
   };
   CheckCases(cases, std::size(cases));
+}
+
+// A constant's digits read back as the same double: the twenty decimals of the short form where they do,
+// else every digit of its exact decimal value (which a double always has).
+TEST_F(ExprTextTest, ConstantsOfAnySizeReadBackAsTheSameDouble) {
+  const double values[] = {1e-300, -1e-300, 1e300, 0x1p60, 0x1p-70, std::numeric_limits<double>::max(),
+                           std::numeric_limits<double>::denorm_min(), 0.1, 123.456, 2.5, 1e22};
+  for (double v : values) {
+    SCOPED_TRACE(testing::Message() << std::hexfloat << v);
+    TreeHolder tree{C(v)};
+    char* text = ExprToText(tree.tree);
+    double range[2];
+    ASSERT_TRUE(RealDecimalEnclosure(text, range)) << text;
+    EXPECT_EQ(range[0], v) << text;
+    EXPECT_EQ(range[1], v) << text;
+    StrFree(text);
+  }
+  EXPECT_EQ(TextOf([] { return C(2.5); }), "2.5");  // short where the short form is exact
+  EXPECT_EQ(TextOf([] { return C(0x1p60); }), "1152921504606846976");
+  EXPECT_EQ(TextOf([] { return ExprNewEuler(); }), "e");  // e reads back as e, not as a decimal near it
 }
 
 TEST_F(ExprTextTest, KeepsTheBracketsTheValueNeeds) {

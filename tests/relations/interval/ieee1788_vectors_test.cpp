@@ -188,8 +188,14 @@ Pieces Pair(uint16_t op, const Pieces& a, const Pieces& b) {
   return PiecesOf(out);
 }
 
-Pieces Exp(const Pieces& x) { return Pair(OpPower, EulerE(), x); }
-Pieces Ln(const Pieces& x) { return Pair(OpLog, EulerE(), x); }
+// With the base the constant e, as the evaluator runs e^x and log x.
+Pieces EulerPair(uint16_t op, const Pieces& x) {
+  OwnedSet out;
+  for (const IntervalPiece& q : x) IntervalEulerRule(op)(&EulerE()[0], &q, out);
+  return PiecesOf(out);
+}
+Pieces Exp(const Pieces& x) { return EulerPair(OpPower, x); }
+Pieces Ln(const Pieces& x) { return EulerPair(OpLog, x); }
 Pieces Square(const Pieces& x) { return Pair(OpPower, x, Point(2)); }
 Pieces Sqrt(const Pieces& x) { return Pair(OpRoot, Point(2), x); }
 

@@ -415,6 +415,44 @@ TEST(IntervalRulesMpfr, ModGcdAndLcmEncloseTheTrueValues) {
   }
 }
 
+// A base piece is the numbers it holds: a double next to e, or the one-ulp interval around e that a decimal
+// close to e gives, is not e, and its powers enclose the powers of those numbers.
+// Pieces narrower than the rounding of sin and cos at a turning point: the end values may round to the same
+// double, which must not decide that the turning point is the end where the function is largest.
+TEST(IntervalRulesMpfr, SineAndCosineOfTinyPiecesAtTheirTurningPointsEncloseThem) {
+  std::mt19937_64 rng(17);
+  const double halfPi = 0x1.921fb54442d18p+0, twoPi = 0x1.921fb54442d18p+2;
+  for (double h : {1e-9, 6.4e-8, 0x1p-30, 1e-12, 1e-300}) {
+    SCOPED_TRACE(h);
+    for (const IntervalPiece& a : {IntervalPiece{0, h, 0}, IntervalPiece{-h, 0, 0}, IntervalPiece{-h, h, 0},
+                                   IntervalPiece{twoPi - h, twoPi, 0}, IntervalPiece{twoPi, twoPi + h, 0}})
+      CheckUnary(OpCos, a, rng);
+    for (const IntervalPiece& a : {IntervalPiece{halfPi - h, halfPi, 0}, IntervalPiece{halfPi, halfPi + h, 0},
+                                   IntervalPiece{-halfPi - h, -halfPi, 0}})
+      CheckUnary(OpSin, a, rng);
+  }
+}
+
+TEST(IntervalRulesMpfr, ABaseWithTheValueOfEIsOnlyThatNumber) {
+  struct Case {
+    IntervalPiece base;
+    double y;
+  };
+  const Case cases[] = {{{MathELo, MathELo, 0}, 300}, {{MathELo, MathEHi, 0}, 700}, {{MathEHi, MathEHi, 0}, -650},
+                        {{MathELo, MathEHi, 0}, -700}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(PieceText(c.base) + " ^ " + std::to_string(c.y));
+    std::vector<IntervalPiece> result = ApplyPair(OpPower, c.base, {c.y, c.y, 0});
+    for (double x : {c.base.lo, c.base.hi}) {
+      Mp truth, exponent;
+      mpfr_set_d(truth.v, x, MPFR_RNDN);
+      mpfr_set_d(exponent.v, c.y, MPFR_RNDN);
+      mpfr_pow(truth.v, truth.v, exponent.v, MPFR_RNDN);
+      EXPECT_TRUE(Covered(result, truth.v)) << PiecesText(result) << " misses " << x << " ^ " << c.y;
+    }
+  }
+}
+
 TEST(IntervalRulesMpfr, PowersOfTheConstantEEncloseTheExponential) {
   const IntervalPiece e{MathELo, MathEHi, 0};
   std::mt19937_64 rng(2718);
@@ -422,14 +460,14 @@ TEST(IntervalRulesMpfr, PowersOfTheConstantEEncloseTheExponential) {
   std::vector<IntervalPiece> exponents = HandPicked();
   for (int i = 0; i < 200; ++i) exponents.push_back(RandomPiece(rng, 2));
   for (const IntervalPiece& y : exponents) {
-    std::vector<IntervalPiece> result = ApplyPair(OpPower, e, y);
+    std::vector<IntervalPiece> result = ApplyEuler(OpPower, e, y);
     SCOPED_TRACE(PieceText(y) + " -> " + PiecesText(result));
     for (double v : Samples(y, rng, 3)) {
       mpfr_set_d(truth.v, v, MPFR_RNDN);
       mpfr_exp(truth.v, truth.v, MPFR_RNDN);
       ASSERT_TRUE(Covered(result, truth.v)) << v;
     }
-    std::vector<IntervalPiece> ln = ApplyPair(OpLog, e, {std::exp(std::fabs(y.lo)), std::exp(std::fabs(y.lo)), 0});
+    std::vector<IntervalPiece> ln = ApplyEuler(OpLog, e, {std::exp(std::fabs(y.lo)), std::exp(std::fabs(y.lo)), 0});
     if (std::isfinite(std::exp(std::fabs(y.lo)))) {
       mpfr_set_d(truth.v, std::exp(std::fabs(y.lo)), MPFR_RNDN);
       mpfr_log(truth.v, truth.v, MPFR_RNDN);

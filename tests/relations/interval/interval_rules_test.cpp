@@ -206,10 +206,11 @@ TEST(IntervalRules, ExponentialsOfTheConstantEUseTheLibraryExp) {
     IntervalPiece base;
     double y;
   };
-  const Case cases[] = {{e, 1}, {e, 700}, {e, -700}, {{MathELo, MathELo, 0}, 300}, {e, 0}};
+  // (A piece that merely holds e's value, the point MathELo among them, is not e: see the MPFR tests.)
+  const Case cases[] = {{e, 1}, {e, 700}, {e, -700}, {e, 300}, {e, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.y);
-    Pieces got = ApplyPair(OpPower, c.base, {c.y, c.y, 0});
+    Pieces got = ApplyEuler(OpPower, c.base, {c.y, c.y, 0});
     ASSERT_EQ(got.size(), 1u);
     double v = std::exp(c.y);
     EXPECT_LE(got[0].lo, v);
@@ -218,7 +219,7 @@ TEST(IntervalRules, ExponentialsOfTheConstantEUseTheLibraryExp) {
   }
   // A rounded e to a large power would miss e^700 by hundreds of ulps.
   EXPECT_GT(UlpsBetween(std::pow(MathELo, 700), std::exp(700)), 100);
-  Pieces ln = ApplyPair(OpLog, e, {1, 1, 0});
+  Pieces ln = ApplyEuler(OpLog, e, {1, 1, 0});
   EXPECT_EQ(ln, (Pieces{{0, 0, 0}}));
 }
 

@@ -200,6 +200,36 @@ TEST(IntervalSet, MeetAndLessTestsAnswerWithTheRange) {
   }
 }
 
+// "<" between sides without the dependent variable: nothing when no value of a lies strictly below a value of
+// b, certain only when the first certain piece of a ends strictly before the last certain piece of b begins.
+TEST(IntervalSet, StrictLessTestIsStrict) {
+  struct Case {
+    const char* name;
+    Pieces a, b;
+    Pieces strict, notStrict;
+  };
+  const double range[2] = {10, 20};
+  const Case cases[] = {
+      {"one and the same point", {{1, 1, 0}}, {{1, 1, 0}}, {}, {{10, 20, 0}}},
+      {"a ends where b begins", {{0, 1, 0}}, {{1, 2, 0}}, {{10, 20, U}}, {{10, 20, 0}}},
+      {"a begins where b ends", {{2, 3, 0}}, {{1, 2, 0}}, {}, {{10, 20, U}}},
+      {"a strictly below b", {{0, 1, 0}}, {{3, 4, 0}}, {{10, 20, 0}}, {{10, 20, 0}}},
+      {"a above b", {{5, 6, 0}}, {{0, 1, 0}}, {}, {}},
+      {"points 0 and 1", {{0, 0, 0}}, {{1, 1, 0}}, {{10, 20, 0}}, {{10, 20, 0}}},
+      {"empty b", {{0, 0, 0}}, {}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OwnedSet a, b, strict, notStrict;
+    Fill(a, c.a);
+    Fill(b, c.b);
+    IntervalSetStrictLessTest(a, b, range, strict);
+    IntervalSetLessTest(a, b, range, notStrict);
+    EXPECT_EQ(PiecesOf(strict), c.strict) << PiecesText(PiecesOf(strict));
+    EXPECT_EQ(PiecesOf(notStrict), c.notStrict) << PiecesText(PiecesOf(notStrict));
+  }
+}
+
 TEST(IntervalSet, PairHullSplitsSeparatePiecesAroundTheirGap) {
   const BinaryCase cases[] = {
       {"overlapping", {{0, 2, 0}}, {{1, 3, 0}}, {{0, 3, U}}},

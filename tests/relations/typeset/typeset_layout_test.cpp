@@ -49,6 +49,25 @@ TEST_F(TypesetTest, BoxesOfTheStructuresAtThirtySixPoints) {
   }
 }
 
+// Boxes are computed in 32 bits and held to what a Rect16 takes: a line longer than 32767 pixels measures
+// 32767, never a wrapped width.
+TEST_F(TypesetTest, ALineWiderThanSixteenBitsIsHeldToTheLargestWidth) {
+  int16_t before = 0;
+  for (int n : {100, 900, 1700, 3000}) {
+    SCOPED_TRACE(n);
+    TypesetField f(EqFieldModeRelation, "y=" + std::string(static_cast<size_t>(n), 'x'), 36, false);
+    ASSERT_EQ(f.rest, "");
+    LayoutBox box = f.Measure();
+    EXPECT_GE(box.width, before);
+    EXPECT_EQ(box.height, 36);
+    before = box.width;
+  }
+  EXPECT_EQ(before, INT16_MAX);
+  TypesetField digits(EqFieldModeRelation, "y=" + std::string(3000, '1'), 36, false);
+  ASSERT_EQ(digits.rest, "");
+  EXPECT_EQ(digits.Measure().width, INT16_MAX);
+}
+
 struct CaretCase {
   const char* what;
   std::string keys;
