@@ -51,8 +51,16 @@ LevelText ComposeLevelText(const GraphStatus* status) {
 
 }  // namespace
 
+bool GraphPictureFits(int32_t width, int32_t height, uint16_t refineLevels) {
+  if (refineLevels < 1 || refineLevels > GraphMaxRefineLevels) return false;
+  int32_t block = 1 << refineLevels;
+  return width > 0 && height > 0 && width % block == 0 && height % block == 0;
+}
+
 GraphStatus* GraphStatusNew(ViewWindow* view, LayerCanvas* canvas, double xLow, double xHigh, double yLow,
                             double yHigh, uint16_t refineLevels) {
+  if (refineLevels < 1 || refineLevels > GraphMaxRefineLevels) return nullptr;
+  if (canvas && !GraphPictureFits(canvas->width, canvas->height, refineLevels)) return nullptr;
   auto* status = static_cast<GraphStatus*>(MemAlloc(sizeof(GraphStatus)));
   *status = GraphStatus{};
   status->view = view;

@@ -43,9 +43,18 @@ constexpr int32_t GraphStatusCodeWaiting = 500;
 constexpr int32_t GraphStatusCodeIdle = 501;
 constexpr uint16_t GraphStatusCodeMemoryStall = 1;
 
+// The largest number of refine levels: the initial block 2^14 is the largest a 16-bit side can hold.
+constexpr uint16_t GraphMaxRefineLevels = 14;
+
+// A picture of width x height pixels can be refined from refineLevels levels: the levels from 1 to
+// GraphMaxRefineLevels and both sides whole numbers of the coarsest cells (2^refineLevels pixels), as the
+// queues take them to be.
+bool GraphPictureFits(int32_t width, int32_t height, uint16_t refineLevels);
+
 // A status with no tasks, not running, for a picture of the given world bounds graphed from refineLevels
 // levels (initial block 2^refineLevels). view may be null (tools and tests graph without a window); the
-// canvas's byte figure is taken when there is a canvas.
+// canvas's byte figure is taken when there is a canvas. Refused (null) for levels the picture cannot be
+// refined from: outside 1..GraphMaxRefineLevels, or a canvas whose sides the picture does not fit.
 GraphStatus* GraphStatusNew(ViewWindow* view, LayerCanvas* canvas, double xLow, double xHigh, double yLow,
                             double yHigh, uint16_t refineLevels);
 // The owner removes every task first.

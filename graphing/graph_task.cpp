@@ -200,6 +200,9 @@ void GraphTaskInit(GraphTask* task, const ExprNode* relation, int16_t xVar, int1
 }  // namespace
 
 GraphTask* GraphTaskNew(GraphStatus* status, uint16_t index, const ExprNode* tree, int16_t xVar, int16_t yVar) {
+  LayerCanvas* canvas = status->canvas;
+  if (!canvas || !GraphPictureFits(canvas->width, canvas->height, static_cast<uint16_t>(status->initialLevel)))
+    return nullptr;
   auto* task = static_cast<GraphTask*>(MemAlloc(sizeof(GraphTask)));
   *task = GraphTask{};
   task->status = status;

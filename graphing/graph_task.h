@@ -65,7 +65,9 @@ uint16_t GraphTaskPictureHeight(const GraphTask* task);
 
 // A new task for the relation (copied, never consumed) at index of the status's task list: prepared, its
 // layer filled, inactive, its pass started. A relation that cannot be prepared (a definition that does not
-// expand, code that cannot be made) gives a task without context at the aborted level.
+// expand, code that cannot be made) gives a task without context at the aborted level. Refused (null, the
+// status unchanged) when the status has no canvas or its canvas does not fit the status's levels
+// (GraphPictureFits): the queues would graph a shifted, scaled picture.
 GraphTask* GraphTaskNew(GraphStatus* status, uint16_t index, const ExprNode* tree, int16_t xVar, int16_t yVar);
 void GraphTaskStart(GraphTask* task);
 // Stops the pass before the context, code, cache and hooks it uses are freed, then the queues and the layer.
