@@ -111,12 +111,15 @@ bool PeriodicInAngle(const ExprNode* tree, int16_t theta) {
   return true;
 }
 
-// 0 <= theta <= 6.5: a little more than one turn, which gives a relation periodic in theta every point it
-// has, and gives its extra variable a range that its boxes can be split in.
-ExprNode* OneTurn(int16_t theta) {
-  ExprNode* low = ExprNewBinary(OpLessEqual, ExprNewConst(0.0), ExprNewVar(theta));
-  ExprNode* high = ExprNewBinary(OpLessEqual, ExprNewVar(theta), ExprNewConst(kOneTurnAndMore));
-  return ExprNewBinary(OpAnd, low, high);
+// (0 <= theta) and (theta <= 6.5) and tree: a little more than one turn, which gives a relation periodic in
+// theta every point it has and its extra variable a range that its boxes can be split in. One flat conjunction,
+// whose parts the preparation reads the angle's bounds from.
+ExprNode* WithinOneTurn(int16_t theta, ExprNode* tree) {
+  ExprNode* held = ExprNewNary(OpAnd, 3);
+  held->children[0] = ExprNewBinary(OpLessEqual, ExprNewConst(0.0), ExprNewVar(theta));
+  held->children[1] = ExprNewBinary(OpLessEqual, ExprNewVar(theta), ExprNewConst(kOneTurnAndMore));
+  held->children[2] = tree;
+  return held;
 }
 
 }  // namespace
@@ -141,7 +144,6 @@ ExprNode* ViewReexpressRelation(const ExprNode* canonical, const ViewGeometry* g
     tree = ExprSubstVar(tree, n.r, radius);
     ExprFree(radius);
   }
-  // Outside the alternatives, where the preparation finds the bounds of the angle.
-  if (periodic) tree = ExprNewBinary(OpAnd, OneTurn(n.theta), tree);
+  if (periodic) tree = WithinOneTurn(n.theta, tree);  // outside the alternatives, where bounds are found
   return tree;
 }

@@ -88,7 +88,9 @@ TEST(GraphStatusPictures, OnlySidesOfWholeCoarsestCellsFitTheirLevels) {
     EXPECT_EQ(GraphPictureFits(c.width, c.height, c.levels), c.fits);
   }
   // Without a canvas only the levels can be refused.
-  for (uint16_t levels : {0, 15}) EXPECT_EQ(GraphStatusNew(nullptr, nullptr, -1.0, 1.0, -1.0, 1.0, levels), nullptr);
+  for (uint16_t levels : {0, 15}) {
+    EXPECT_EQ(GraphStatusNew(nullptr, nullptr, -1.0, 1.0, -1.0, 1.0, levels), nullptr);
+  }
   GraphStatus* fine = GraphStatusNew(nullptr, nullptr, -1.0, 1.0, -1.0, 1.0, 14);
   ASSERT_NE(fine, nullptr);
   EXPECT_EQ(fine->initialBlock, 16384);

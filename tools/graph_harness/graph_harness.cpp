@@ -25,6 +25,7 @@
 #include "platform/draw_context.h"
 #include "platform/draw_style.h"
 #include "platform/memory.h"
+#include "platform/pixel_buffer.h"
 #include "platform/port_blit.h"
 #include "platform/timer_queue.h"
 #include "relations/eval_defaults.h"
@@ -270,17 +271,23 @@ GraphTask* NewTaskWithin(GraphStatus* status, const ExprNode* tree, int16_t xVar
   return task;
 }
 
-// The asked pixels of the layer: the bottom-left of the padded picture.
+// The asked pixels of the layer: the bottom-left of the padded picture, read in one transfer (a layer pixel
+// is kept where it is drawn, a 0 bit of the bottom-up one-bit rows).
 void ReadAskedPixels(const GraphTask* task, const HarnessOptions& o, const HarnessPicture& picture,
                      HarnessResult* result) {
-  int32_t top = picture.height - o.height;
+  PixelBuffer* rows = PixBuf1New(static_cast<uint16_t>(picture.width), static_cast<uint16_t>(picture.height));
+  PixBuf1ReadAll(rows, task->layer->bitmap);
+  size_t rowBytes = static_cast<size_t>(rows->stride) * 4;
   result->pixels.resize(static_cast<size_t>(o.width) * o.height);
-  for (int32_t row = 0; row < o.height; ++row)
+  for (int32_t row = 0; row < o.height; ++row) {
+    const uint8_t* bits = rows->data + static_cast<size_t>(o.height - 1 - row) * rowBytes;
     for (int32_t col = 0; col < o.width; ++col) {
-      bool kept = BmpTestPixel(task->layer->bitmap, static_cast<int16_t>(col), static_cast<int16_t>(top + row));
+      bool kept = (bits[col >> 3] & (0x80 >> (col & 7))) == 0;
       result->pixels[static_cast<size_t>(row) * o.width + col] = kept ? 1 : 0;
       result->keptPixels += kept ? 1 : 0;
     }
+  }
+  PixBuf1Free(rows);
 }
 
 // Ticks as the scheduler would, until the task is done, the view has nothing left or the time is up.
