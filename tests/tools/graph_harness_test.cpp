@@ -226,6 +226,16 @@ TEST(GraphHarnessRun, ARefusedRelationOrRegionExitsWithTheAlert) {
   }
 }
 
+// The options of a relation over [-2, 2] x [-2, 2] at width x height.
+HarnessOptions OverSquare(const char* keys, int32_t width, int32_t height) {
+  HarnessOptions o;
+  o.keys = keys;
+  o.xMin = o.yMin = -2;
+  o.xMax = o.yMax = 2;
+  o.width = width, o.height = height;
+  return o;
+}
+
 // A curve in the plane as the points (x, y) at parameters t from tLo to tHi.
 struct PlaneCurve {
   const char* keys;  // the relation in r and theta (\xf1 is theta)
@@ -341,11 +351,7 @@ TEST(GraphHarnessPicture, TheGraphedPictureIsPaddedToWholeCoarsestCellsWithPixel
 TEST(GraphHarnessRun, TheTimeoutBoundsTheWholeRun) {
   HarnessInit();
   // abs typed as letters: a, b and s are free parameters whose ranges the preparation searches.
-  HarnessOptions o;
-  o.keys = "y=abs(x)";
-  o.xMin = o.yMin = -2;
-  o.xMax = o.yMax = 2;
-  o.width = 2000, o.height = 1500;
+  HarnessOptions o = OverSquare("y=abs(x)", 2000, 1500);
   o.timeoutMs = 100;
   auto start = std::chrono::steady_clock::now();
   HarnessResult r = HarnessRun(o);
@@ -359,11 +365,7 @@ TEST(GraphHarnessRun, TheTimeoutBoundsTheWholeRun) {
 
 TEST(GraphHarnessRun, StatsGiveMicrosecondTimesAndTheFiguresAtTheEndOfRefinement) {
   HarnessInit();
-  HarnessOptions o;
-  o.keys = "x^2+y^2=1";
-  o.xMin = o.yMin = -2;
-  o.xMax = o.yMax = 2;
-  o.width = 50, o.height = 30;
+  HarnessOptions o = OverSquare("x^2+y^2=1", 50, 30);
   o.until = HarnessUntil::Refined;
   HarnessResult refined = HarnessRun(o);
   o.until = HarnessUntil::Finished;

@@ -1,7 +1,8 @@
 // The headless graphing harness behind curvix-graph: command-line options, the key text of a relation (with
-// \xNN escaping a byte and \\ a backslash), the relation parsed as the relation window parses it, and the
-// final layer written as plain PBM. Outside text is checked here; a bad option or escape is refused with a
-// message, never trusted further.
+// \xNN escaping a byte and \\ a backslash), the relation parsed as the relation window parses it and graphed as
+// a default Cartesian view graphs it, and the final layer written as plain PBM. Any size is graphed, padded to
+// the engine's coarsest cells, with pixels of the asked size. Outside text is checked here; a bad option or
+// escape is refused with a message, never trusted further.
 #pragma once
 #include <cstdint>
 #include <string>
