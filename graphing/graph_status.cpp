@@ -70,6 +70,8 @@ bool TickTask(GraphStatus* status, GraphTask* task, SliceParams* params) {
 
 GraphStatus* GraphStatusNew(ViewWindow* view, LayerCanvas* canvas, double xLow, double xHigh, double yLow,
                             double yHigh, uint16_t refineLevels) {
+  if (refineLevels < 1 || refineLevels > GraphMaxRefineLevels) return nullptr;
+  if (canvas && !GraphPictureFits(canvas->width, canvas->height, refineLevels)) return nullptr;
   auto* status = static_cast<GraphStatus*>(MemAlloc(sizeof(GraphStatus)));
   *status = GraphStatus{};
   status->view = view;
@@ -101,6 +103,7 @@ GraphTask* GraphStatusAddTask(GraphStatus* status, uint16_t index, const ExprNod
   const GraphTaskPlace place{status->canvas, status->xLow, status->xHigh, status->yLow, status->yHigh,
                              status->initialLevel};
   GraphTask* task = GraphTaskNew(&place, tree, xVar, yVar);
+  if (!task) return nullptr;  // the picture does not fit the levels: the status is left unchanged
   task->status = status;
   if (index > status->taskCount) index = status->taskCount;
   auto bytes = static_cast<int32_t>((status->taskCount + 1u) * sizeof(GraphTask*));

@@ -40,14 +40,16 @@ constexpr uint16_t GraphStatusCodeMemoryStall = 1;
 
 // A status with no tasks, not running, for a picture of the given world bounds graphed from refineLevels
 // levels (initial block 2^refineLevels). view may be null (tools and tests graph without a window); the
-// canvas's byte figure is taken when there is a canvas.
+// canvas's byte figure is taken when there is a canvas. Refused (null) for levels the picture cannot be
+// refined from: outside 1..GraphMaxRefineLevels, or a canvas whose sides the picture does not fit.
 GraphStatus* GraphStatusNew(ViewWindow* view, LayerCanvas* canvas, double xLow, double xHigh, double yLow,
                             double yHigh, uint16_t refineLevels);
 // The owner removes every task first.
 void GraphStatusFree(GraphStatus* status);
 
 // A new task for the relation (copied, never consumed) at index of the task list, prepared for the status's
-// picture, inactive; the status's figures and texts follow.
+// picture, inactive; the status's figures and texts follow. Null, the status unchanged, when the status has
+// no picture or its picture does not fit its levels.
 GraphTask* GraphStatusAddTask(GraphStatus* status, uint16_t index, const ExprNode* tree, int16_t xVar, int16_t yVar);
 // Out of the list, freed with its record.
 void GraphStatusRemoveTask(GraphStatus* status, GraphTask* task);

@@ -196,7 +196,16 @@ void GraphTaskInit(GraphTask* task, const GraphTaskPlace* place, const ExprNode*
 
 }  // namespace
 
+bool GraphPictureFits(int32_t width, int32_t height, uint16_t refineLevels) {
+  if (refineLevels < 1 || refineLevels > GraphMaxRefineLevels) return false;
+  int32_t block = 1 << refineLevels;
+  return width > 0 && height > 0 && width % block == 0 && height % block == 0;
+}
+
 GraphTask* GraphTaskNew(const GraphTaskPlace* place, const ExprNode* tree, int16_t xVar, int16_t yVar) {
+  LayerCanvas* canvas = place->canvas;
+  if (!canvas || !GraphPictureFits(canvas->width, canvas->height, static_cast<uint16_t>(place->initialLevel)))
+    return nullptr;
   auto* task = static_cast<GraphTask*>(MemAlloc(sizeof(GraphTask)));
   *task = GraphTask{};
   WorkAreaDefaultColor(0, &task->workColors[0]);

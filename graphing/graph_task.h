@@ -28,6 +28,14 @@ struct SliceParams {
 
 // Where a task graphs: the canvas its layer joins, the picture's world bounds and the refine levels its first
 // level starts from (initial block 2^initialLevel).
+// The largest number of refine levels: the initial block 2^14 is the largest a 16-bit side can hold.
+constexpr uint16_t GraphMaxRefineLevels = 14;
+
+// A picture of width x height pixels can be refined from refineLevels levels: the levels from 1 to
+// GraphMaxRefineLevels and both sides whole numbers of the coarsest cells (2^refineLevels pixels), as the
+// queues take them to be.
+bool GraphPictureFits(int32_t width, int32_t height, uint16_t refineLevels);
+
 struct GraphTaskPlace {
   LayerCanvas* canvas;
   double xLow, xHigh, yLow, yHigh;
@@ -85,7 +93,9 @@ uint16_t GraphTaskPictureHeight(const GraphTask* task);
 
 // A new task for the relation (copied, never consumed) in the place: prepared, its layer filled, inactive, its
 // pass started, no status. A relation that cannot be prepared (a definition that does not expand, code that
-// cannot be made) gives a task without context at the aborted level.
+// cannot be made) gives a task without context at the aborted level. Refused (null) when the place has no
+// canvas or its canvas does not fit the place's levels (GraphPictureFits): the queues would graph a shifted,
+// scaled picture.
 GraphTask* GraphTaskNew(const GraphTaskPlace* place, const ExprNode* tree, int16_t xVar, int16_t yVar);
 void GraphTaskStart(GraphTask* task);
 // Stops the pass before the context, code, cache and hooks it uses are freed, then the queues and the layer.

@@ -69,4 +69,32 @@ TEST_F(GraphStatusTexts, TextAndCodeFollowRunningLevelAndBlockSize) {
   }
 }
 
+TEST(GraphStatusPictures, OnlySidesOfWholeCoarsestCellsFitTheirLevels) {
+  struct Case {
+    int32_t width, height;
+    uint16_t levels;
+    bool fits;
+  };
+  const Case cases[] = {
+      {448, 448, 6, true},   {448, 192, 6, true}, {48, 24, 3, true},     {2, 8, 1, true},
+      {16384, 16384, 14, true},
+      {50, 30, 3, false},    // neither side a whole number of 8-pixel cells
+      {64, 40, 4, false},    // the height is not
+      {8, 16, 4, false},     // one coarsest cell is wider than the picture
+      {1, 7, 1, false},      {64, 64, 0, false}, {64, 64, 15, false}, {0, 16, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " from " + std::to_string(c.levels));
+    EXPECT_EQ(GraphPictureFits(c.width, c.height, c.levels), c.fits);
+  }
+  // Without a canvas only the levels can be refused.
+  for (uint16_t levels : {0, 15}) {
+    EXPECT_EQ(GraphStatusNew(nullptr, nullptr, -1.0, 1.0, -1.0, 1.0, levels), nullptr);
+  }
+  GraphStatus* fine = GraphStatusNew(nullptr, nullptr, -1.0, 1.0, -1.0, 1.0, 14);
+  ASSERT_NE(fine, nullptr);
+  EXPECT_EQ(fine->initialBlock, 16384);
+  GraphStatusFree(fine);
+}
+
 }  // namespace

@@ -169,6 +169,40 @@ TEST_F(GraphTasks, ATaskGraphedWithoutAStatusGivesTheLayerItGivesInOne) {
   MemFree(alone);
 }
 
+// The queues take the sides to be whole coarsest cells; a picture that is not would be graphed shifted and
+// scaled, so the status and the task refuse it.
+TEST_F(GraphTasks, AStatusOrTaskForAPictureOfPartCellsIsRefused) {
+  struct Case {
+    int16_t width, height;
+    uint16_t levels;
+    bool made;
+  };
+  const Case cases[] = {{64, 48, 4, true}, {448, 192, 6, true}, {50, 30, 3, false}, {64, 40, 4, false},
+                        {8, 16, 4, false}, {16, 16, 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " from " + std::to_string(c.levels));
+    LayerCanvas* picture = LayerCanvasNew(nullptr, 1, 0, 0, c.width, c.height);
+    GraphStatus* made = GraphStatusNew(nullptr, picture, kLow, kHigh, kLow, kHigh, c.levels);
+    EXPECT_EQ(made != nullptr, c.made);
+    if (made) {
+      ExprNode* relation = Circle(OpEqual, 1);
+      GraphTask* task = GraphStatusAddTask(made, 0, relation, X, Y);
+      ExprFree(relation);
+      ASSERT_NE(task, nullptr);
+      EXPECT_EQ(made->taskCount, 1);
+      GraphStatusRemoveTask(made, task);
+      GraphStatusFree(made);
+    }
+    LayerCanvasFree(picture);
+  }
+  GraphStatus* bare = GraphStatusNew(nullptr, nullptr, kLow, kHigh, kLow, kHigh, 4);
+  ExprNode* relation = Circle(OpEqual, 1);
+  EXPECT_EQ(GraphStatusAddTask(bare, 0, relation, X, Y), nullptr);  // no picture to graph into
+  EXPECT_EQ(bare->taskCount, 0);
+  ExprFree(relation);
+  GraphStatusFree(bare);
+}
+
 TEST_F(GraphTasks, WithoutSubdividingPixelsATaskEndsAbortedAfterSinglePixels) {
   GraphTaskSetVerifyAllowed(false);
   Add(Circle(OpEqual, 1));

@@ -1,10 +1,9 @@
 // Graph tasks for the pass tests: a relation compiled as a task prepares it (staged code for implicit form,
 // plain code with the explicit hook for explicit forms), a queue, a layer on a canvas of its own, and a
-// driver that runs slices as the scheduler does until the task finishes. Also the relations the tests share
-// and a high-precision check that an erased pixel holds no point of its relation.
+// driver that runs slices as the scheduler does until the task finishes. Also the relations the tests share,
+// each with its truth for the high-precision check of erased pixels.
 #pragma once
 #include <gtest/gtest.h>
-#include <mpfr.h>
 
 #include <cstdint>
 #include <functional>
@@ -37,6 +36,7 @@
 #include "relations/eval/operator_hook_set.h"
 #include "relations/eval/variable_list.h"
 #include "tests/platform/drawing_fixture.h"
+#include "tests/graphing/pixel_truth.h"
 #include "tests/relations/expr_test_trees.h"
 
 namespace pass_test {
@@ -44,24 +44,6 @@ namespace pass_test {
 constexpr int16_t X = 'x';
 constexpr int16_t Y = 'y';
 constexpr int16_t T = 't';
-
-struct View {
-  int16_t width;
-  int16_t height;
-  double xLo, xHi, yLo, yHi;
-  uint16_t levels;  // the first sub-cells are 2^(levels - 1) pixels wide
-};
-
-// What holds at a point, for the soundness check: f(x, y) = 0, < 0 or <= 0 for each condition, all of them
-// (and) within one alternative, any alternative (or). For equations a sign change of f between sample points
-// of a pixel proves a zero in it (the functions of the table are continuous).
-enum class Holds { Zero, Negative, NotPositive };
-using MpfrFn = void (*)(mpfr_t out, const mpfr_t x, const mpfr_t y, mpfr_t scratch);
-struct Condition {
-  MpfrFn f;
-  Holds holds;
-};
-using Alternative = std::vector<Condition>;
 
 struct RelationCase {
   const char* name;
@@ -314,10 +296,10 @@ class PassTest : public DrawingTest {
 // The relations most tests run over.
 const std::vector<RelationCase>& Relations();
 
-// The pixels (column, row from the top) that the layer erased although the relation holds at a point of
-// them: for conditions f < 0 or f <= 0 a sample point where it holds, for f = 0 a sign change of f between
-// sample points (with the alternative's other conditions holding there).
-std::vector<std::pair<int, int>> ErasedPixelsHolding(const RelationCase& c, const View& view,
-                                                     const std::vector<bool>& bits, int samples);
+// The pixels (column, row from the top) that the layer erased although the relation holds at a point of them.
+inline std::vector<std::pair<int, int>> ErasedPixelsHolding(const RelationCase& c, const View& view,
+                                                            const std::vector<bool>& bits, int samples) {
+  return ErasedPixelsHolding(c.truth, view, bits, samples);
+}
 
 }  // namespace pass_test

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "platform/text/str.h"
 #include "relations/expr/expr_node.h"
 #include "relations/expr/expr_text.h"
+#include "relations/eval/expr_elimination.h"
 
 namespace {
 
@@ -161,6 +163,54 @@ TEST_F(ViewReexpressTest, RestatesRelationsOverThePictureVariables) {
     ExprFree(result);
     ExprFree(before);
     ExprFree(tree);
+  }
+}
+
+// Over the whole line an angle's boxes could never be split down to a decision: a relation that has every
+// point within one turn of theta is held to a little more than one turn, which the preparation reads as the
+// angle's range. One in which theta counts beyond its sine and cosine keeps the whole line.
+TEST_F(ViewReexpressTest, ARelationPeriodicInThetaIsHeldToOneTurn) {
+  const ViewGeometry cartesian = View(ViewKindCartesian, kX, kY, ViewKindPolar, kR, kTheta);
+  const ViewGeometry polar = View(ViewKindPolar, kR, kTheta, ViewKindCartesian, kX, kY);
+  auto cosOf = [](ExprNode* a) { return ExprNewUnary(OpCos, a); };
+  auto mul = [](ExprNode* a, ExprNode* b) { return ExprNewBinary(OpMultiply, a, b); };
+  struct Case {
+    const char* what;
+    ExprNode* tree;
+    bool oneTurn;
+  };
+  const Case cases[] = {
+      {"r = cos theta", Rel(OpEqual, V(kR), cosOf(V(kTheta))), true},
+      {"r = 1 - cos theta", Rel(OpEqual, V(kR), ExprNewBinary(OpSubtract, C(1), cosOf(V(kTheta)))), true},
+      {"r = sin(3 theta + 1)",
+       Rel(OpEqual, V(kR), ExprNewUnary(OpSin, ExprNewBinary(OpAdd, mul(C(3), V(kTheta)), C(1)))), true},
+      {"r < cos(-(2 theta)) + sin theta",
+       Rel(OpLess, V(kR),
+           ExprNewBinary(OpAdd, cosOf(ExprNewUnary(OpNegate, mul(C(2), V(kTheta)))),
+                         ExprNewUnary(OpSin, V(kTheta)))),
+       true},
+      {"r = cos(theta / 2)", Rel(OpEqual, V(kR), cosOf(ExprNewBinary(OpDivide, V(kTheta), C(2)))), false},
+      {"r = cos(1.5 theta)", Rel(OpEqual, V(kR), cosOf(mul(C(1.5), V(kTheta)))), false},
+      {"r = cos(theta theta)", Rel(OpEqual, V(kR), cosOf(mul(V(kTheta), V(kTheta)))), false},
+      {"r = cos(r theta)", Rel(OpEqual, V(kR), cosOf(mul(V(kR), V(kTheta)))), false},
+      {"r = theta", Rel(OpEqual, V(kR), V(kTheta)), false},
+      {"r = theta + sin theta",
+       Rel(OpEqual, V(kR), ExprNewBinary(OpAdd, V(kTheta), ExprNewUnary(OpSin, V(kTheta)))), false},
+      {"r = 2 (no theta)", Rel(OpEqual, V(kR), C(2)), false},
+  };
+  for (const Case& c : cases) {
+    for (const ViewGeometry* view : {&cartesian, &polar}) {
+      SCOPED_TRACE(std::string(c.what) + (view == &polar ? " in a polar view" : " in a Cartesian view"));
+      int16_t h = 0, v = 0;
+      ExprNode* result = ViewReexpressRelation(c.tree, view, &h, &v);
+      double bounds[2] = {-INFINITY, INFINITY};
+      while (ExprFindVarBound(&result, kTheta, bounds)) {
+      }
+      EXPECT_EQ(bounds[0], c.oneTurn ? 0.0 : -INFINITY);
+      EXPECT_EQ(bounds[1], c.oneTurn ? 6.5 : INFINITY);
+      ExprFree(result);
+    }
+    ExprFree(c.tree);
   }
 }
 

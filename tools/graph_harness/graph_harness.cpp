@@ -1,10 +1,12 @@
 #include "tools/graph_harness/graph_harness.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
 #include <ctime>
 
 #include "graphing/cell_queue.h"
@@ -12,6 +14,7 @@
 #include "graphing/graph_task.h"
 #include "graphing/graphing_startup.h"
 #include "graphing/layer_canvas.h"
+#include "graphing/param_range.h"
 #include "graphing/pass_kind.h"
 #include "graphing/view_geometry.h"
 #include "platform/graphics/bitmap_port.h"
@@ -21,6 +24,20 @@
 #include "platform/resources/string_list.h"
 #include "relations/expr/expr_node.h"
 #include "relations/expr/expr_parser.h"
+#include "graphing/view_reexpress.h"
+#include "platform/memory/cache_registry.h"
+#include "platform/graphics/color16.h"
+#include "platform/graphics/draw_context.h"
+#include "platform/graphics/draw_style.h"
+#include "platform/memory/memory.h"
+#include "platform/graphics/pixel_buffer.h"
+#include "platform/events/timer_queue.h"
+#include "relations/eval/eval_defaults.h"
+#include "relations/interval/interval_set.h"
+#include "relations/expr/defined_functions.h"
+#include "relations/eval/eval_context.h"
+#include "relations/field/function_names.h"
+#include "relations/eval/variable_list.h"
 
 namespace {
 
@@ -191,50 +208,134 @@ std::string HarnessPbm(int32_t width, int32_t height, const std::vector<uint8_t>
   return out;
 }
 
-HarnessResult HarnessRun(const HarnessOptions& o) {
-  HarnessResult result;
-  if (!ViewAxisPrecise(o.xMin, o.xMax) || !ViewAxisPrecise(o.yMin, o.yMax)) {
-    result.exitCode = HarnessExitInvalidRelation;
-    result.alert = StringListGet(kImpreciseRegion);
-    return result;
-  }
-  ExprNode* tree = HarnessParseRelation(o.keys, &result.alert);
-  if (!tree) {
-    result.exitCode = HarnessExitInvalidRelation;
-    return result;
-  }
-  // The size stays as asked; the refine levels are those the program would give a picture of about this size.
+bool HarnessPadPicture(const HarnessOptions& o, HarnessPicture* out) {
+  // The refine levels are those the program would give a picture of about this size.
   int16_t roundedW = 0, roundedH = 0;
   uint16_t levels = 1;
   if (!ViewGeomRoundPixelSize(o.width, o.height, &roundedW, &roundedH, &levels)) levels = 1;
   while (levels > 1 && ((1 << (levels - 1)) > o.width || (1 << (levels - 1)) > o.height)) --levels;
+  int32_t block = 1 << levels;
+  HarnessPicture p{levels, (o.width + block - 1) / block * block, (o.height + block - 1) / block * block, o.xMax,
+                   o.yMax};
+  if (p.width > o.width) p.xMax = o.xMax + (p.width - o.width) * ((o.xMax - o.xMin) / o.width);
+  if (p.height > o.height) p.yMax = o.yMax + (p.height - o.height) * ((o.yMax - o.yMin) / o.height);
+  *out = p;
+  return ViewAxisPrecise(o.xMin, p.xMax) && ViewAxisPrecise(o.yMin, p.yMax);
+}
 
-  LayerCanvas* canvas = LayerCanvasNew(nullptr, 1, 0, 0, static_cast<int16_t>(o.width), static_cast<int16_t>(o.height));
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double CpuMsSince(std::clock_t start) { return (std::clock() - start) * 1000.0 / CLOCKS_PER_SEC; }
+
+// The relation as a default Cartesian view of the program states it over its picture: a view of no named
+// variables is Cartesian, with r and theta as its polar variables.
+ExprNode* ReexpressForDefaultView(const ExprNode* tree, int16_t* horizontal, int16_t* vertical) {
+  auto* named = static_cast<VariableList*>(MemAlloc(sizeof(VariableList)));
+  *named = VariableList{};
+  ViewGeometry geometry;
+  ViewChooseCoordinates(named, &geometry);
+  VarListFree(named);
+  return ViewReexpressRelation(tree, &geometry, horizontal, vertical);
+}
+
+// The task is made with the hidden-variable search bounded by what is left of the run's time.
+GraphTask* NewTaskWithin(GraphStatus* status, const ExprNode* tree, int16_t xVar, int16_t yVar, int32_t timeoutMs,
+                         Clock::time_point start) {
+  int32_t budget = ParamSearchBudgetMs();
+  if (timeoutMs >= 0)
+    ParamSearchSetBudgetMs(static_cast<int32_t>(std::clamp<double>(timeoutMs - MsSince(start), 0, budget)));
+  GraphTask* task = GraphStatusAddTask(status, 0, tree, xVar, yVar);
+  ParamSearchSetBudgetMs(budget);
+  return task;
+}
+
+// The asked pixels of the layer: the bottom-left of the padded picture, read in one transfer (a layer pixel
+// is kept where it is drawn, a 0 bit of the bottom-up one-bit rows).
+void ReadAskedPixels(const GraphTask* task, const HarnessOptions& o, const HarnessPicture& picture,
+                     HarnessResult* result) {
+  PixelBuffer* rows = PixBuf1New(static_cast<uint16_t>(picture.width), static_cast<uint16_t>(picture.height));
+  PixBuf1ReadAll(rows, task->layer->bitmap);
+  size_t rowBytes = static_cast<size_t>(rows->stride) * 4;
+  result->pixels.resize(static_cast<size_t>(o.width) * o.height);
+  for (int32_t row = 0; row < o.height; ++row) {
+    const uint8_t* bits = rows->data + static_cast<size_t>(o.height - 1 - row) * rowBytes;
+    for (int32_t col = 0; col < o.width; ++col) {
+      bool kept = (bits[col >> 3] & (0x80 >> (col & 7))) == 0;
+      result->pixels[static_cast<size_t>(row) * o.width + col] = kept ? 1 : 0;
+      result->keptPixels += kept ? 1 : 0;
+    }
+  }
+  PixBuf1Free(rows);
+}
+
+// Ticks as the scheduler would, until the task is done, the view has nothing left or the time is up.
+void RunTicks(GraphStatus* status, GraphTask* task, const HarnessOptions& o, Clock::time_point start,
+              std::clock_t cpuStart, HarnessResult* result) {
+  result->codes.push_back(GraphStatusCode(status));
+  auto noteRefined = [&] {
+    if (result->refined || task->level >= 0) return;
+    result->refined = true;
+    result->refinedEvaluations = GraphStatusEvaluations(status);
+    result->refinedMs = CpuMsSince(cpuStart);
+  };
+  noteRefined();
+  while (!Done(task, o.until) && status->highestLevel >= PassLevelAborted + 1) {
+    double left = o.timeoutMs < 0 ? kSliceMs : o.timeoutMs - MsSince(start);
+    if (left <= 0) {
+      result->timedOut = true;
+      break;
+    }
+    int32_t slice = std::min(kSliceMs, static_cast<int32_t>(std::ceil(left)));
+    if (const char* mode = QueueMode(task)) result->queueMode = mode;
+    SliceParams params{0.0, slice, 0};
+    GraphStatusRunTick(status, &params);
+    if (GraphStatusCode(status) != result->codes.back()) result->codes.push_back(GraphStatusCode(status));
+    noteRefined();
+  }
+}
+
+}  // namespace
+
+HarnessResult HarnessRun(const HarnessOptions& o) {
+  Clock::time_point start = Clock::now();
+  HarnessResult result;
+  HarnessPicture picture{};
+  if (!ViewAxisPrecise(o.xMin, o.xMax) || !ViewAxisPrecise(o.yMin, o.yMax) || !HarnessPadPicture(o, &picture)) {
+    result.exitCode = HarnessExitInvalidRelation;
+    result.alert = StringListGet(kImpreciseRegion);
+    return result;
+  }
+  ExprNode* parsed = HarnessParseRelation(o.keys, &result.alert);
+  if (!parsed) {
+    result.exitCode = HarnessExitInvalidRelation;
+    return result;
+  }
+  int16_t xVar = 0, yVar = 0;
+  ExprNode* tree = ReexpressForDefaultView(parsed, &xVar, &yVar);
+  ExprFree(parsed);
+
+  LayerCanvas* canvas = LayerCanvasNew(nullptr, 1, 0, 0, static_cast<int16_t>(picture.width),
+                                       static_cast<int16_t>(picture.height));
   LayerCanvasSetInactive(canvas);
-  GraphStatus* status = GraphStatusNew(nullptr, canvas, o.xMin, o.xMax, o.yMin, o.yMax, levels);
+  GraphStatus* status = GraphStatusNew(nullptr, canvas, o.xMin, picture.xMax, o.yMin, picture.yMax, picture.levels);
   GraphStatusStart(status);
-  GraphTask* task = GraphStatusAddTask(status, 0, tree, 'x', 'y');
+  std::clock_t cpuStart = std::clock();
+  GraphTask* task = NewTaskWithin(status, tree, xVar, yVar, o.timeoutMs, start);
   ExprFree(tree);
   if (!task->context) {
     result.exitCode = HarnessExitInvalidRelation;
     result.alert = InvalidRelationAlert();
   } else {
     GraphStatusActivateTask(status, task);
-    result.codes.push_back(GraphStatusCode(status));
-    int64_t spentMs = 0;
-    std::clock_t cpuStart = std::clock();
-    while (!Done(task, o.until) && status->highestLevel >= PassLevelAborted + 1) {
-      if (o.timeoutMs >= 0 && spentMs >= o.timeoutMs) break;
-      int32_t slice = kSliceMs;
-      if (o.timeoutMs >= 0 && o.timeoutMs - spentMs < slice) slice = static_cast<int32_t>(o.timeoutMs - spentMs);
-      if (const char* mode = QueueMode(task)) result.queueMode = mode;
-      SliceParams params{0.0, slice, 0};
-      GraphStatusRunTick(status, &params);
-      spentMs += params.totalMs;
-      if (GraphStatusCode(status) != result.codes.back()) result.codes.push_back(GraphStatusCode(status));
-    }
-    result.cpuMs = static_cast<int64_t>((std::clock() - cpuStart) * 1000.0 / CLOCKS_PER_SEC);
+    RunTicks(status, task, o, start, cpuStart, &result);
   }
+  result.cpuMs = CpuMsSince(cpuStart);
   GraphStatusRefresh(status);  // what the view's next tick would show
   if (!result.codes.empty() && GraphStatusCode(status) != result.codes.back())
     result.codes.push_back(GraphStatusCode(status));
@@ -243,21 +344,28 @@ HarnessResult HarnessRun(const HarnessOptions& o) {
   result.evaluations = GraphStatusEvaluations(status);
   result.bytes = GraphStatusBytes(status);
   if (result.queueMode.empty()) result.queueMode = "none";
-  result.pixels.resize(static_cast<size_t>(o.width) * o.height);
-  for (int32_t row = 0; row < o.height; ++row)
-    for (int32_t col = 0; col < o.width; ++col) {
-      bool kept = BmpTestPixel(task->layer->bitmap, static_cast<int16_t>(col), static_cast<int16_t>(row));
-      result.pixels[static_cast<size_t>(row) * o.width + col] = kept ? 1 : 0;
-      result.keptPixels += kept ? 1 : 0;
-    }
+  ReadAskedPixels(task, o, picture, &result);
   GraphStatusRemoveTask(status, task);
   GraphStatusFree(status);
   LayerCanvasFree(canvas);
   return result;
 }
 
+namespace {
+
+std::string Ms(double ms) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", ms);
+  return text;
+}
+
+}  // namespace
+
 std::string HarnessStatsLine(const HarnessResult& r) {
+  std::string refinedEvaluations = r.refined ? std::to_string(r.refinedEvaluations) : "none";
+  std::string refinedMs = r.refined ? Ms(r.refinedMs) : "none";
   return "level=" + std::to_string(r.level) + " status=\"" + r.statusText + "\" evaluations=" +
-         std::to_string(r.evaluations) + " cpu_ms=" + std::to_string(r.cpuMs) + " kept_pixels=" +
-         std::to_string(r.keptPixels) + " queue_mode=" + r.queueMode + " bytes=" + std::to_string(r.bytes);
+         std::to_string(r.evaluations) + " cpu_ms=" + Ms(r.cpuMs) + " refined_evaluations=" + refinedEvaluations +
+         " refined_ms=" + refinedMs + " kept_pixels=" + std::to_string(r.keptPixels) + " queue_mode=" +
+         r.queueMode + " bytes=" + std::to_string(r.bytes);
 }

@@ -1,7 +1,8 @@
 // The headless graphing harness behind curvix-graph: command-line options, the key text of a relation (with
-// \xNN escaping a byte and \\ a backslash), the relation parsed as the relation window parses it, and the
-// final layer written as plain PBM. Outside text is checked here; a bad option or escape is refused with a
-// message, never trusted further.
+// \xNN escaping a byte and \\ a backslash), the relation parsed as the relation window parses it and graphed as
+// a default Cartesian view graphs it, and the final layer written as plain PBM. Any size is graphed, padded to
+// the engine's coarsest cells, with pixels of the asked size. Outside text is checked here; a bad option or
+// escape is refused with a message, never trusted further.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -35,8 +36,21 @@ bool HarnessDecodeKeyText(const char* text, std::string* out);
 void HarnessInit();
 // The relation's tree, or null with the relation window's alert text for a relation that does not parse.
 ExprNode* HarnessParseRelation(const std::string& keys, std::string* alert);
-// What a run made: the exit code, the notes and alert to print, the final layer (rows top first, 1 kept) and
-// the figures of the stats line.
+
+// The picture the engine graphs for the options: the refine levels the program would give a picture of about
+// the asked size (fewer when the first sub-cells would be wider than a side), the sides padded up to whole
+// coarsest cells (2^levels pixels), and the region extended past XMAX and YMAX by as many pixel widths as
+// were added, so that a pixel keeps the asked size. The asked pixels are the bottom-left W x H of it.
+struct HarnessPicture {
+  uint16_t levels;
+  int32_t width, height;
+  double xMax, yMax;  // the extended region's high ends; XMAX and YMAX themselves where nothing was added
+};
+// False when the extended region is not finite or not precise enough to be graphed.
+bool HarnessPadPicture(const HarnessOptions& options, HarnessPicture* out);
+
+// What a run made: the exit code, the notes and alert to print, the asked pixels of the final layer (rows top
+// first, 1 kept) and the figures of the stats line. Times are processor times from the start of preparation.
 struct HarnessResult {
   int exitCode = HarnessExitMade;
   std::string notes;  // e.g. how the region was adjusted
@@ -46,12 +60,17 @@ struct HarnessResult {
   std::string statusText;
   std::vector<int32_t> codes;  // the status codes in the order they appeared
   uint32_t evaluations = 0;
-  int64_t cpuMs = 0;
+  double cpuMs = 0;
+  bool refined = false;  // the run reached the end of refinement (a level below 0); the figures there:
+  uint32_t refinedEvaluations = 0;
+  double refinedMs = 0;
+  bool timedOut = false;  // --timeout-ms stopped the run; the layer is as it stood
   int64_t keptPixels = 0;
   std::string queueMode;  // list, mask, line or none: the last queue the task graphed with
   int32_t bytes = 0;
 };
-// Graphs the relation of the options over exactly their region and size. Needs HarnessInit first.
+// Graphs the relation of the options, re-expressed as a default Cartesian view of the program re-expresses
+// it (r and theta are its polar variables), over exactly their region and size. Needs HarnessInit first.
 HarnessResult HarnessRun(const HarnessOptions& options);
 std::string HarnessStatsLine(const HarnessResult& result);
 

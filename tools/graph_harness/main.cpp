@@ -30,6 +30,9 @@ int main(int argc, char** argv) {
       return HarnessExitUsage;
     }
   }
+  if (result.timedOut)
+    std::fprintf(stderr, "curvix-graph: stopped by --timeout-ms %d at \"%s\"\n", options.timeoutMs,
+                 result.statusText.c_str());
   if (options.stats) std::printf("%s\n", HarnessStatsLine(result).c_str());
   return HarnessExitMade;
 }
