@@ -72,6 +72,7 @@ void BM_EvaluateOneColumn(benchmark::State& state, const std::string& keys) {
     benchmark::DoNotOptimize(EvalContextRun(ctx));
   }
   state.counters["result_pieces"] = EvalContextResult(ctx)->count;
+  state.counters["items"] = ctx->program->itemCount;
 }
 BENCHMARK_CAPTURE(BM_EvaluateOneColumn, plus_minus_chain, "y=" + SignChain("\xab") + "/" + SignChain("\xab"))
     ->Unit(benchmark::kMicrosecond);
