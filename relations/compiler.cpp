@@ -194,7 +194,8 @@ FlatGroup* GroupOf(Compiler& c, const ExprNode* flat) {
 
 void AddGroup(Compiler& c, const ExprNode* flat) {
   if (GroupOf(c, flat)) return;
-  c.groups = static_cast<FlatGroup*>(MemRealloc(c.groups, static_cast<int32_t>((c.groupCount + 1) * sizeof(FlatGroup))));
+  auto bytes = static_cast<int32_t>((c.groupCount + 1) * sizeof(FlatGroup));
+  c.groups = static_cast<FlatGroup*>(MemRealloc(c.groups, bytes));
   auto* counts = static_cast<uint32_t*>(MemAlloc(static_cast<int32_t>((MaxItems + 1) * sizeof(uint32_t))));
   std::memset(counts, 0, (MaxItems + 1) * sizeof(uint32_t));
   c.groups[c.groupCount++] = {flat->op.id, flat->op.extra, counts};
