@@ -258,7 +258,7 @@ bool RefineExplicitLoadState(ByteStream* in, GraphTask* task) {
   SpanNode* parent = SpanNodeRecordRead(in, q, q->axis.parts);
   SpanNode* current = parent ? SpanNodeRecordRead(in, q, q->axis.parts) : nullptr;
   bool fits = current && (parent->column & 1u) == static_cast<uint16_t>(subIndex) &&
-              current->column == parent->column;
+              current->column == parent->column && SpanNodeParentWithin(parent, q->axis.parts);
   if (!fits) {
     SpanNodeFree(q, parent);
     SpanNodeFree(q, current);

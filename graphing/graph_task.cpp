@@ -1,5 +1,6 @@
 #include "graphing/graph_task.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "graphing/cell_queue.h"
@@ -151,6 +152,15 @@ bool GraphTaskPrepare(GraphTask* task, const GraphTaskPlace* place, const ExprNo
   auto width = static_cast<uint16_t>(canvas->width);
   auto height = static_cast<uint16_t>(canvas->height);
   auto levels = static_cast<uint16_t>(place->initialLevel);
+  // The passes walk parents of 2 x 2 parts (2 parts for a column): a partitioned side needs an even number
+  // of them, or its last part would never be looked at.
+  auto walkable = [levels](uint16_t pixels) {
+    uint32_t parts = pixels >> (std::max<uint16_t>(levels, 1) - 1);
+    return parts >= 2 && parts % 2 == 0;
+  };
+  bool sidesWalkable = task->form == TaskFormImplicit ? walkable(width) && walkable(height)
+                                                      : walkable(task->form == TaskFormXOfY ? height : width);
+  if (!sidesWalkable) return false;
   if (task->form != TaskFormImplicit) {
     task->lineQueue = LineQueueNew(task->form, levels, width, height, intervals.data());
     return true;

@@ -224,9 +224,10 @@ bool RefineImplicitLoadState(ByteStream* in, GraphTask* task) {
   }
   Cell* parent = CellRecordRead(in, q, q->x.parts, q->y.parts);
   Cell* current = parent ? CellRecordRead(in, q, q->x.parts, q->y.parts) : nullptr;
-  // Parent and current stand at the sub-cell that subIndex names.
+  // Parent and current stand at the sub-cell that subIndex names, of a parent the pass can walk whole.
   bool fits = current && (parent->x & 1u) == kSubDx[subIndex] && (parent->y & 1u) == kSubDy[subIndex] &&
-              current->x == parent->x && current->y == parent->y;
+              current->x == parent->x && current->y == parent->y &&
+              CellParentWithin(parent, q->x.parts, q->y.parts);
   if (!fits) {
     CellQueueFreeCell(q, parent);
     CellQueueFreeCell(q, current);

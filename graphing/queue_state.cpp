@@ -177,7 +177,9 @@ bool LoadCellLists(ByteStream* in, CellQueue* queue) {
   uint16_t xSize = ByteStreamReadU16(in);
   uint16_t ySize = ByteStreamReadU16(in);
   if (!CellListRead(in, queue, &pending) || ByteStreamFailed(in)) return fail();
-  if (!IsCellSize(xSize, queue->x.cellSize) || !IsCellSize(ySize, queue->y.cellSize)) return fail();
+  // Both axes split together: cells are square.
+  if (!IsCellSize(xSize, queue->x.cellSize) || ySize != xSize || !IsCellSize(ySize, queue->y.cellSize))
+    return fail();
   uint32_t xParts = RefinedParts(&queue->x, xSize);
   uint32_t yParts = RefinedParts(&queue->y, ySize);
   const void* heads[4];
@@ -284,9 +286,11 @@ bool LoadMaskWalk(ByteStream* in, CellQueue* queue, BitmapPort* port, const Mask
   if (saved.shift > 15 || (1u << saved.shift) != saved.xSize) return fail();
   if (saved.order.levels != saved.levels || !VisitOrderSound(&saved.order)) return fail();
   if (!WalkPositionSound(&saved)) return fail();
-  if (saved.requeued > INT32_MAX || seeds.count > INT32_MAX || saved.pendingLeft > seeds.count) return fail();
   uint32_t xParts = RefinedParts(&queue->x, saved.xSize);
   uint32_t yParts = RefinedParts(&queue->y, saved.ySize);
+  // A level requeues each of its cells at most once.
+  if (saved.requeued > uint64_t{xParts} * yParts || seeds.count > INT32_MAX || saved.pendingLeft > seeds.count)
+    return fail();
   if (!SeedsWithin(seeds.head, saved.levels, 2 * xParts, 2 * yParts)) return fail();
 
   DropCellLists(queue);
@@ -333,6 +337,12 @@ void CountNodes(LineQueue* queue, const SpanNode* first) {
 }
 
 }  // namespace
+
+bool CellParentWithin(const Cell* cell, uint32_t xParts, uint32_t yParts) {
+  return (cell->x & ~1u) + 2u <= xParts && (cell->y & ~1u) + 2u <= yParts;
+}
+
+bool SpanNodeParentWithin(const SpanNode* node, uint32_t parts) { return (node->column & ~1u) + 2u <= parts; }
 
 uint16_t CellQueueStateKind(const CellQueue* queue) {
   return queue->maskMode ? QueueStateCellMask : QueueStateCellList;

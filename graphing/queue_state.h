@@ -33,6 +33,11 @@ uint16_t CellQueueStateKind(const CellQueue* queue);
 void QueueStateWriteReal(ByteStream* out, double value);
 double QueueStateReadReal(ByteStream* in);
 
+// Whether the 2 x 2 parent of a cell at one of its sub-cells (the 2 columns of a span node), which the refining
+// passes walk whole, lies within the parts.
+bool CellParentWithin(const Cell* cell, uint32_t xParts, uint32_t yParts);
+bool SpanNodeParentWithin(const SpanNode* node, uint32_t parts);
+
 // One cell record; reading refuses x >= xLimit, y >= yLimit, and box counts or boxes a queue never holds.
 void CellRecordWrite(ByteStream* out, const CellQueue* queue, const Cell* cell);
 Cell* CellRecordRead(ByteStream* in, CellQueue* queue, uint32_t xLimit, uint32_t yLimit);

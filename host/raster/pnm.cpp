@@ -36,6 +36,18 @@ struct Reader {
   }
 };
 
+// Whether the bytes after the header can hold the pixels, checked before any room is taken for them: a
+// plain bitmap needs a digit per pixel, a plain pixmap a separator and a digit per value, the binary forms one
+// whitespace byte and then their rows.
+bool HoldsPixels(char kind, size_t width, size_t height, size_t left) {
+  switch (kind) {
+    case '1': return width * height <= left;
+    case '3': return width * height * 6 <= left;
+    case '4': return left >= 1 && (width + 7) / 8 * height <= left - 1;
+    default: return left >= 1 && width * height * 3 <= left - 1;
+  }
+}
+
 }  // namespace
 
 bool PnmParse(const uint8_t* data, size_t size, PnmImage* out) {
@@ -49,6 +61,7 @@ bool PnmParse(const uint8_t* data, size_t size, PnmImage* out) {
   bool bitmap = kind == '1' || kind == '4';
   if (!bitmap && (!in.Number(&maxValue, 255) || maxValue != 255)) return false;
   size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+  if (!HoldsPixels(kind, static_cast<size_t>(width), static_cast<size_t>(height), size - in.pos)) return false;
   out->width = width;
   out->height = height;
   out->mono = bitmap;

@@ -26,6 +26,38 @@ struct FlatFrame {
   uint8_t* compiled;
 };
 
+// The compiler makes no nodes, so an address names one node for the whole compilation.
+struct NodeSlot {
+  ExprNode* node;     // null: an empty slot
+  uint32_t parent;    // the parent's slot, or NoSlot for the root
+  int32_t pending;    // children that are not items yet
+  uint32_t sameNext;  // the next ready node of the same key
+  uint8_t ready;      // a constant, a variable or an operator whose children are all items
+  uint8_t flat;       // a flattened node not yet reduced to an item
+};
+
+// The ready nodes of one key (nodes identical to each other have the same key): a chain through the nodes'
+// slots, from which nodes that stopped being ready are skipped.
+struct ReadyChain {
+  uint64_t key;
+  uint32_t first;  // NoSlot: an empty entry
+};
+
+// The flattened nodes of one operator, with how many of their operands are each item.
+struct FlatGroup {
+  uint16_t op;
+  int16_t extra;
+  uint32_t* counts;  // by item
+};
+
+// One operand of a flattened node that became an item: the node's slot, and the item's previous place.
+struct FlatPlace {
+  uint32_t flat;
+  uint32_t next;
+};
+
+constexpr uint32_t NoSlot = UINT32_MAX;
+
 struct Compiler {
   uint16_t* code = nullptr;
   uint32_t codeLength = 0;
@@ -40,12 +72,16 @@ struct Compiler {
   uint32_t xStageFirst = 0;  // items made in stage 1, rejected by stage 2
   uint32_t xStageEnd = 0;
   ExprStack<FlatFrame> flats;
-  ExprNode** flatNodes = nullptr;  // every flattened node still in the tree
-  uint32_t flatCount = 0;
-  uint64_t* shapes = nullptr;  // sorted shapes of the tree's nodes: which could ever be identical
-  uint32_t shapeCount = 0;
-  uint32_t* counts = nullptr;  // pairing scratch: occurrences per item
-  uint32_t countsCapacity = 0;
+  NodeSlot* nodes = nullptr;  // every node of the tree by address: its parent and children not yet items
+  uint32_t nodeMask = 0;
+  ReadyChain* ready = nullptr;  // the ready nodes by what makes two of them identical
+  uint32_t readyMask = 0;
+  FlatGroup* groups = nullptr;  // one per operator of the flattened nodes
+  uint32_t groupCount = 0;
+  uint32_t* placeHeads = nullptr;  // by item: its latest place among flattened operands, or NoSlot
+  FlatPlace* places = nullptr;
+  uint32_t placeCount = 0;
+  uint32_t placeCapacity = 0;
   bool failed = false;
 
   Compiler() = default;
@@ -54,9 +90,12 @@ struct Compiler {
   ~Compiler() {
     MemFree(code);
     MemFree(items);
-    MemFree(flatNodes);
-    MemFree(shapes);
-    MemFree(counts);
+    MemFree(nodes);
+    MemFree(ready);
+    for (uint32_t i = 0; i < groupCount; ++i) MemFree(groups[i].counts);
+    MemFree(groups);
+    MemFree(placeHeads);
+    MemFree(places);
   }
 };
 
@@ -115,58 +154,120 @@ bool PrepareTree(ExprNode* root) {
   return true;
 }
 
-// Nodes of different shapes never become identical: constants by their bits, variables by id, operators by
-// id, extra operand and child count. Two nodes of one shape may, once their children are the same items.
-uint64_t ShapeOf(const ExprNode* node) {
-  uint64_t key;
-  switch (node->kind) {
-    case ExprKindConstant:
-      std::memcpy(&key, &node->value, sizeof key);
-      break;
-    case ExprKindVariable:
-      key = static_cast<uint16_t>(node->variable);
-      break;
-    default:
-      key = (uint64_t{node->op.id} << 32) | (uint64_t{static_cast<uint16_t>(node->op.extra)} << 16) |
-            static_cast<uint16_t>(node->childCount);
-      break;
-  }
-  // Mix so that the kinds do not collide; a collision only costs a search.
-  key ^= uint64_t{node->kind} * 0x9E3779B97F4A7C15u;
-  key ^= key >> 31;
-  return key * 0xBF58476D1CE4E5B9u;
+uint64_t Mix(uint64_t h, uint64_t v) {
+  h ^= v + 0x9E3779B97F4A7C15u + (h << 6) + (h >> 2);
+  return h * 0xBF58476D1CE4E5B9u;
 }
 
-// The shapes of the constants, variables and operators, and the list of flattened nodes.
-void IndexTree(Compiler& c) {
-  uint32_t shapeCapacity = 0, flatCapacity = 0;
+uint32_t AddressHash(const ExprNode* node) {
+  return static_cast<uint32_t>(Mix(0, reinterpret_cast<uintptr_t>(node)) >> 32);
+}
+
+// What two identical ready nodes share: kind, payload, child count and the children's items.
+uint64_t ReadyKey(const ExprNode* node) {
+  uint64_t payload;
+  std::memcpy(&payload, node->payload, sizeof payload);
+  uint64_t h = Mix(Mix(node->kind, static_cast<uint16_t>(node->childCount)), payload);
+  for (int32_t i = 0; i < node->childCount; ++i) h = Mix(h, node->children[i]->item);
+  return h;
+}
+
+// A power of two with room for count entries, at most two thirds full.
+uint32_t TableSize(uint32_t count) {
+  uint32_t size = 16;
+  while (size < count + count / 2) size *= 2;
+  return size;
+}
+
+NodeSlot* FindNode(Compiler& c, const ExprNode* node) {
+  for (uint32_t i = AddressHash(node) & c.nodeMask;; i = (i + 1) & c.nodeMask) {
+    NodeSlot* slot = &c.nodes[i];
+    if (slot->node == node || !slot->node) return slot;
+  }
+}
+
+ReadyChain* ChainOf(Compiler& c, uint64_t key) {
+  uint32_t i = static_cast<uint32_t>(key >> 32) & c.readyMask;
+  while (c.ready[i].first != NoSlot && c.ready[i].key != key) i = (i + 1) & c.readyMask;
+  return &c.ready[i];
+}
+
+void ReadyInsert(Compiler& c, NodeSlot* slot) {
+  ReadyChain* chain = ChainOf(c, ReadyKey(slot->node));
+  if (chain->first == NoSlot) chain->key = ReadyKey(slot->node);
+  slot->sameNext = chain->first;
+  slot->ready = 1;
+  chain->first = static_cast<uint32_t>(slot - c.nodes);
+}
+
+FlatGroup* GroupOf(Compiler& c, const ExprNode* flat) {
+  for (uint32_t i = 0; i < c.groupCount; ++i)
+    if (c.groups[i].op == flat->op.id && c.groups[i].extra == flat->op.extra) return &c.groups[i];
+  return nullptr;
+}
+
+void AddGroup(Compiler& c, const ExprNode* flat) {
+  if (GroupOf(c, flat)) return;
+  auto bytes = static_cast<int32_t>((c.groupCount + 1) * sizeof(FlatGroup));
+  c.groups = static_cast<FlatGroup*>(MemRealloc(c.groups, bytes));
+  auto* counts = static_cast<uint32_t*>(MemAlloc(static_cast<int32_t>((MaxItems + 1) * sizeof(uint32_t))));
+  std::memset(counts, 0, (MaxItems + 1) * sizeof(uint32_t));
+  c.groups[c.groupCount++] = {flat->op.id, flat->op.extra, counts};
+  if (c.placeHeads) return;
+  c.placeHeads = static_cast<uint32_t*>(MemAlloc(static_cast<int32_t>((MaxItems + 1) * sizeof(uint32_t))));
+  for (uint32_t i = 0; i <= MaxItems; ++i) c.placeHeads[i] = NoSlot;
+}
+
+// An operand of the flattened node in slot became the item (delta 1) or stopped being it (delta -1).
+void CountOperand(Compiler& c, const NodeSlot* slot, uint16_t item, int32_t delta) {
+  GroupOf(c, slot->node)->counts[item] += static_cast<uint32_t>(delta);
+  if (delta < 0) return;
+  if (c.placeCount == c.placeCapacity) {
+    c.placeCapacity = c.placeCapacity * 2 + 64;
+    c.places = static_cast<FlatPlace*>(MemRealloc(c.places, static_cast<int32_t>(c.placeCapacity * sizeof(FlatPlace))));
+  }
+  c.places[c.placeCount] = {static_cast<uint32_t>(slot - c.nodes), c.placeHeads[item]};
+  c.placeHeads[item] = c.placeCount++;
+}
+
+// Each node's parent and pending children, the operators of the flattened nodes, and the leaves as the first
+// ready nodes. False for a tree larger than the compiler takes.
+bool IndexTree(Compiler& c) {
+  uint32_t count = 0;
   ExprStack<ExprNode*> pending;
   pending.Push(c.root);
   while (!pending.Empty()) {
     ExprNode* node = pending.Pop();
-    if (node->kind == ExprKindNary) {
-      if (c.flatCount == flatCapacity) {
-        flatCapacity = flatCapacity * 2 + 16;
-        c.flatNodes = static_cast<ExprNode**>(MemRealloc(c.flatNodes, static_cast<int32_t>(flatCapacity * sizeof(ExprNode*))));
-      }
-      c.flatNodes[c.flatCount++] = node;
-    } else {
-      if (c.shapeCount == shapeCapacity) {
-        if (shapeCapacity > INT32_MAX / sizeof(uint64_t) / 2 - 16) MemOutOfMemory();
-        shapeCapacity = shapeCapacity * 2 + 16;
-        c.shapes = static_cast<uint64_t*>(MemRealloc(c.shapes, static_cast<int32_t>(shapeCapacity * sizeof(uint64_t))));
-      }
-      c.shapes[c.shapeCount++] = ShapeOf(node);
-    }
+    if (++count > CompileMaxNodes) return false;
     for (int32_t i = 0; i < node->childCount; ++i) pending.Push(node->children[i]);
   }
-  std::sort(c.shapes, c.shapes + c.shapeCount);
-}
-
-bool ShapeIsShared(const Compiler& c, const ExprNode* node) {
-  uint64_t key = ShapeOf(node);
-  auto range = std::equal_range(c.shapes, c.shapes + c.shapeCount, key);
-  return range.second - range.first > 1;
+  uint32_t size = TableSize(count);
+  c.nodeMask = size - 1;
+  c.readyMask = size - 1;
+  c.nodes = static_cast<NodeSlot*>(MemAlloc(static_cast<int32_t>(size * sizeof(NodeSlot))));
+  c.ready = static_cast<ReadyChain*>(MemAlloc(static_cast<int32_t>(size * sizeof(ReadyChain))));
+  std::memset(c.nodes, 0, size * sizeof(NodeSlot));
+  for (uint32_t i = 0; i < size; ++i) c.ready[i] = {0, NoSlot};
+  struct Visit {
+    ExprNode* node;
+    uint32_t parent;
+  };
+  ExprStack<Visit> visits;
+  visits.Push({c.root, NoSlot});
+  while (!visits.Empty()) {
+    Visit visit = visits.Pop();
+    ExprNode* node = visit.node;
+    NodeSlot* slot = FindNode(c, node);
+    *slot = {node, visit.parent, node->childCount, NoSlot, 0, node->kind == ExprKindNary};
+    auto at = static_cast<uint32_t>(slot - c.nodes);
+    if (slot->flat) {
+      AddGroup(c, node);
+    } else if (node->childCount == 0) {
+      ReadyInsert(c, slot);
+    }
+    for (int32_t i = 0; i < node->childCount; ++i) visits.Push({node->children[i], at});
+  }
+  return true;
 }
 
 void Emit(Compiler& c, uint16_t word) {
@@ -203,20 +304,24 @@ CodeItem ComputedItem() {
 }
 
 // The node becomes a reference to an item; its children are freed. They are references already, so no
-// flattened node goes with them.
+// flattened node goes with them. A parent that thereby has only items left becomes ready.
 void MakeReference(Compiler& c, ExprNode* node, uint16_t item) {
-  if (node->kind == ExprKindNary) {
-    for (uint32_t i = 0; i < c.flatCount; ++i) {
-      if (c.flatNodes[i] != node) continue;
-      c.flatNodes[i] = c.flatNodes[--c.flatCount];
-      break;
-    }
+  NodeSlot* self = FindNode(c, node);
+  if (self->flat) {
+    for (int32_t i = 0; i < node->childCount; ++i) CountOperand(c, self, node->children[i]->item, -1);
+    self->flat = 0;
   }
+  self->ready = 0;
   for (int32_t i = 0; i < node->childCount; ++i) ExprFree(node->children[i]);
   ExprFreeChildArray(node);
   node->kind = ExprKindItem;
   std::memset(node->payload, 0, sizeof node->payload);
   node->item = item;
+  uint32_t parent = self->parent;
+  if (parent == NoSlot) return;
+  NodeSlot* up = &c.nodes[parent];
+  if (up->flat) CountOperand(c, up, item, 1);
+  if (--up->pending == 0 && up->node->kind == ExprKindOperator) ReadyInsert(c, up);
 }
 
 void EmitInstruction(Compiler& c, uint16_t op, int16_t extra, const uint16_t* operands, int32_t count,
@@ -253,19 +358,19 @@ bool Accepts(const Compiler& c, const ExprNode* node) {
 // to the same item: equal constants bit for bit, the same variable, or the same operator with the same extra
 // operand over the same items.
 void ShareIdentical(Compiler& c, const ExprNode* node, uint16_t item) {
-  if (!ShapeIsShared(c, node)) return;
-  ExprStack<ExprNode*> pending;
-  pending.Push(c.root);
-  while (!pending.Empty()) {
-    ExprNode* other = pending.Pop();
-    if (other == node) continue;
-    if (other->kind == node->kind && other->childCount == node->childCount &&
-        (other->childCount == 0 || other->children[0]->kind == ExprKindItem) && ExprEqual(other, node)) {
-      MakeReference(c, other, item);
+  ReadyChain* chain = ChainOf(c, ReadyKey(node));
+  ExprStack<ExprNode*> same;
+  uint32_t* link = &chain->first;
+  while (*link != NoSlot) {
+    NodeSlot* slot = &c.nodes[*link];
+    if (!slot->ready) {
+      *link = slot->sameNext;  // no longer ready: out of the chain
       continue;
     }
-    for (int32_t i = 0; i < other->childCount; ++i) pending.Push(other->children[i]);
+    if (slot->node != node && ExprEqual(slot->node, node)) same.Push(slot->node);
+    link = &slot->sameNext;
   }
+  while (!same.Empty()) MakeReference(c, same.Pop(), item);
 }
 
 bool BecomeItem(Compiler& c, ExprNode* node) {
@@ -319,40 +424,44 @@ int32_t FindItemOperand(const ExprNode* node, uint16_t item, int32_t skip) {
 }
 
 // In every flattened node of the operator, as long as it holds both items, the first becomes the combined item
-// and the second is removed; frames of nodes being compiled keep their bytes and position in step.
+// and the second is removed; frames of nodes being compiled keep their bytes and position in step. The nodes
+// holding both are among the places of either item: the one with fewer operands of the operator is walked,
+// and the places it no longer holds are dropped on the way.
 void ReplacePairEverywhere(Compiler& c, const ExprNode* flat, uint16_t first, uint16_t second, uint16_t combined) {
-  for (uint32_t k = 0; k < c.flatCount; ++k) {
-    ExprNode* node = c.flatNodes[k];
-    if (!SameFlatOperator(node, flat)) continue;
-    FlatFrame* frame = FrameOf(c, node);
-    for (;;) {
-      int32_t i = FindItemOperand(node, first, -1);
-      int32_t j = i < 0 ? -1 : FindItemOperand(node, second, i);
-      if (j < 0) break;
-      int32_t keep = std::min(i, j), drop = std::max(i, j);
-      node->children[keep]->item = combined;
-      ExprDeleteChild(node, drop);
-      if (frame) {
-        frame->compiled[keep] = 1;
-        std::memmove(frame->compiled + drop, frame->compiled + drop + 1, node->childCount - drop);
-        if (drop < frame->index) --frame->index;
+  const uint32_t* counts = GroupOf(c, flat)->counts;
+  uint16_t walked = counts[second] < counts[first] ? second : first;
+  uint32_t previous = NoSlot;
+  for (uint32_t place = c.placeHeads[walked]; place != NoSlot;) {
+    uint32_t next = c.places[place].next;
+    NodeSlot* slot = &c.nodes[c.places[place].flat];
+    ExprNode* node = slot->node;
+    if (slot->flat && SameFlatOperator(node, flat)) {
+      FlatFrame* frame = FrameOf(c, node);
+      for (;;) {
+        int32_t i = FindItemOperand(node, first, -1);
+        int32_t j = i < 0 ? -1 : FindItemOperand(node, second, i);
+        if (j < 0) break;
+        int32_t keep = std::min(i, j), drop = std::max(i, j);
+        node->children[keep]->item = combined;
+        ExprDeleteChild(node, drop);
+        CountOperand(c, slot, first, -1);
+        CountOperand(c, slot, second, -1);
+        CountOperand(c, slot, combined, 1);
+        if (frame) {
+          frame->compiled[keep] = 1;
+          std::memmove(frame->compiled + drop, frame->compiled + drop + 1, node->childCount - drop);
+          if (drop < frame->index) --frame->index;
+        }
       }
     }
-  }
-}
-
-// Occurrences of every item among the operands of the tree's flattened nodes of the operator.
-void CountFlatOperands(Compiler& c, const ExprNode* flat) {
-  if (c.countsCapacity < c.itemCount) {
-    c.countsCapacity = c.itemCount + ItemGrowth;
-    c.counts = static_cast<uint32_t*>(MemRealloc(c.counts, static_cast<int32_t>(c.countsCapacity * sizeof(uint32_t))));
-  }
-  std::memset(c.counts, 0, c.itemCount * sizeof(uint32_t));
-  for (uint32_t k = 0; k < c.flatCount; ++k) {
-    const ExprNode* node = c.flatNodes[k];
-    if (!SameFlatOperator(node, flat)) continue;
-    for (int32_t i = 0; i < node->childCount; ++i)
-      if (node->children[i]->kind == ExprKindItem) ++c.counts[node->children[i]->item];
+    if (slot->flat && FindItemOperand(node, walked, -1) >= 0) {
+      previous = place;
+    } else if (previous == NoSlot) {
+      c.placeHeads[walked] = next;
+    } else {
+      c.places[previous].next = next;
+    }
+    place = next;
   }
 }
 
@@ -367,10 +476,10 @@ bool PairOperands(Compiler& c, ExprNode* node, uint32_t level) {
     for (int32_t i = 0; i < node->childCount; ++i)
       if (compiled[i] && node->children[i]->kind == ExprKindItem) ++candidates;
     if (candidates < 2) break;
-    CountFlatOperands(c, node);
+    const uint32_t* counts = GroupOf(c, node)->counts;
     for (int32_t i = 0; i < node->childCount; ++i) {
       if (!compiled[i] || node->children[i]->kind != ExprKindItem) continue;
-      uint32_t count = c.counts[node->children[i]->item];
+      uint32_t count = counts[node->children[i]->item];
       if (best < 0 || count > bestCount) {
         second = best;
         secondCount = bestCount;
@@ -484,7 +593,11 @@ bool StartCompiler(Compiler& c, ExprNode* tree) {
     c.root = nullptr;
     return false;
   }
-  IndexTree(c);
+  if (!IndexTree(c)) {
+    ExprFree(tree);
+    c.root = nullptr;
+    return false;
+  }
   return true;
 }
 

@@ -11,6 +11,8 @@ struct ExprNode;
 
 // Trees deeper than this are refused (the compiler recurses over the tree).
 constexpr uint32_t CompileDepthLimit = 10000;
+// Trees of more nodes than this are refused: the compiler's tables grow with the tree.
+constexpr uint32_t CompileMaxNodes = 1u << 21;
 
 // Code layout: an operator instruction is the operator id, a count word for operators of any arity, the
 // node's extra operand for operators that carry one, the operand items and the result item. A stage is
@@ -21,7 +23,8 @@ constexpr uint16_t CodeStageStoreWords = 2;
 
 // Stage 0 (constants) and then everything else. Null when the tree is malformed (a missing child, a child
 // count that does not fit its operator, an operator that does not exist or belongs to the code only, a
-// compiled-item node), deeper than CompileDepthLimit, or when its items or code would not fit 16 bits.
+// compiled-item node), deeper than CompileDepthLimit, larger than CompileMaxNodes, or when its items or code
+// would not fit 16 bits.
 CompiledRelation* CompileRelation(ExprNode* tree);
 
 // Four marked stages (0 constants; 1 items depending only on xRange->variable; 2 only on yRange->variable;

@@ -28,9 +28,40 @@ inline void Push(IntervalSet* out, double lo, double hi, uint8_t flags) {
   IntervalSetPush(out, lo, hi, flags);
 }
 
-// Operand lists of the k-th-largest rule: shared, grown as needed, never freed.
+// Operand lists of the k-th-largest rule and the scratch of operand hulls: shared, grown as needed, never freed.
 const IntervalSet** gKthValues = nullptr;
 uint32_t gKthCapacity = 0;
+IntervalPiece* gHullScratch = nullptr;
+uint32_t gHullCapacity = 0;
+
+// An operand standing as its hull: a one-piece set over a piece of its own.
+struct HullOperand {
+  IntervalPiece piece;
+  IntervalSet set;
+};
+
+const IntervalSet* AsHull(const IntervalSet* operand, HullOperand* hull) {
+  if (operand->count > gHullCapacity) {
+    gHullCapacity = std::max<uint32_t>(operand->count, gHullCapacity * 2);
+    gHullScratch = static_cast<IntervalPiece*>(
+        MemRealloc(gHullScratch, static_cast<int32_t>(gHullCapacity * sizeof(IntervalPiece))));
+  }
+  hull->piece = IntervalSetHullPiece(operand, gHullScratch);
+  hull->set = IntervalSet{1, 1, &hull->piece};
+  return &hull->set;
+}
+
+// Past EvalPairLimit pairs the operand with more pieces stands as its hull, then the other when still past.
+void BoundPairWork(const IntervalSet** a, const IntervalSet** b, HullOperand* hullA, HullOperand* hullB) {
+  for (int round = 0; round < 2; ++round) {
+    if (uint32_t{(*a)->count} * (*b)->count <= EvalPairLimit) return;
+    if ((*a)->count >= (*b)->count) {
+      *a = AsHull(*a, hullA);
+    } else {
+      *b = AsHull(*b, hullB);
+    }
+  }
+}
 
 // ---- Relations: a from the left side, b from the right ------------------------------------------------------
 
@@ -140,6 +171,8 @@ void RunUnaryRule(IntervalUnaryRule rule, const IntervalSet* a, IntervalSet* out
 }
 
 void RunBinary(uint16_t op, const IntervalSet* a, const IntervalSet* b, IntervalSet* out) {
+  HullOperand hullA, hullB;
+  if (op != OpOr && op != OpValueIf && op != OpAnd) BoundPairWork(&a, &b, &hullA, &hullB);
   switch (op) {
     case OpEqual: RunEqual(a, b, out); break;
     case OpLess: RunLess(a, b, out); break;

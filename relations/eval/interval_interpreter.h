@@ -13,6 +13,10 @@ enum EvalVerdict : int32_t {
   EvalVerdictInside = 2,     // the relation holds on the cell
 };
 
+// A binary operator works through at most this many pairs of pieces: past it the operand with more pieces
+// stands as its hull (which encloses them, uncertain where it covers a gap), then the other one too.
+constexpr uint32_t EvalPairLimit = 256;
+
 // The verdict, or opcode - 30 for an opcode the interpreter does not know (never made by the compiler).
 // The caller binds the variables and sets the cache keys first. A null cache in the context runs every stage;
 // null hooks flag 42, 43 and 44 without a callback, which leaves their results empty.

@@ -1066,12 +1066,12 @@ void KthReserve(uint32_t n) {
   gKthCapacity = grown;
 }
 
+// Uncertain where it covers a gap between pieces, as a full set's hull is.
 IntervalPiece SetHullPiece(const IntervalSet* set) {
-  double hull[2];
-  IntervalSetHull(set, hull);
-  uint8_t flags = 0;
-  for (uint16_t i = 0; i < set->count; ++i) flags |= set->pieces[i].flags;
-  return {hull[0], hull[1], flags};
+  auto* scratch = static_cast<IntervalPiece*>(MemAlloc(static_cast<int32_t>(sizeof(IntervalPiece) * set->count)));
+  IntervalPiece hull = IntervalSetHullPiece(set, scratch);
+  MemFree(scratch);
+  return hull;
 }
 
 }  // namespace

@@ -24,18 +24,22 @@ void CopyPieces(IntervalPiece* dst, const IntervalPiece* src, uint16_t n) {
   if (n > 0) std::memcpy(dst, src, sizeof(IntervalPiece) * n);
 }
 
-// Merges every piece into one: their hull with the flags OR-ed; a hull that covers a gap between pieces
-// claims no value there, so it becomes uncertain and may jump.
-void IntervalSetCollapse(IntervalSet* set) {
-  IntervalPiece* p = set->pieces;
-  std::sort(p, p + set->count, [](const IntervalPiece& x, const IntervalPiece& y) { return x.lo < y.lo; });
+// The hull of n pieces, which it sorts by their lower ends: flags OR-ed; a hull that covers a gap between
+// pieces claims no value there, so it becomes uncertain and may jump.
+IntervalPiece HullOfSorted(IntervalPiece* p, uint16_t n) {
+  std::sort(p, p + n, [](const IntervalPiece& x, const IntervalPiece& y) { return x.lo < y.lo; });
   IntervalPiece hull = p[0];
-  for (uint16_t i = 1; i < set->count; ++i) {
+  for (uint16_t i = 1; i < n; ++i) {
     if (p[i].lo > hull.hi) hull.flags |= IntervalUncertain | IntervalJump;
     hull.hi = std::max(hull.hi, p[i].hi);
     hull.flags |= p[i].flags;
   }
-  p[0] = hull;
+  return hull;
+}
+
+// Merges every piece into one, their hull.
+void IntervalSetCollapse(IntervalSet* set) {
+  set->pieces[0] = HullOfSorted(set->pieces, set->count);
   set->count = 1;
 }
 
@@ -221,6 +225,11 @@ bool IntervalSetHull(const IntervalSet* set, double out[2]) {
     uncertain |= (set->pieces[i].flags & IntervalUncertain) != 0;
   }
   return uncertain;
+}
+
+IntervalPiece IntervalSetHullPiece(const IntervalSet* set, IntervalPiece* scratch) {
+  CopyPieces(scratch, set->pieces, set->count);
+  return HullOfSorted(scratch, set->count);
 }
 
 bool IntervalSetIsSingleExact(const IntervalSet* set) { return set->count == 1 && set->pieces[0].flags == 0; }

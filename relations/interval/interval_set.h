@@ -52,6 +52,8 @@ void IntervalSetsCopy(const IntervalSet* src, IntervalSet* dst, uint16_t n);
 
 // Queries.
 bool IntervalSetHull(const IntervalSet* set, double out[2]);  // true when some piece is uncertain; non-empty sets
+// The one piece a full set collapses into (non-empty sets), worked out in scratch (room for the set's pieces).
+IntervalPiece IntervalSetHullPiece(const IntervalSet* set, IntervalPiece* scratch);
 bool IntervalSetIsSingleExact(const IntervalSet* set);
 RealList* IntervalSetPoints(const IntervalSet* set);
 void RealListFree(RealList* list);

@@ -266,4 +266,40 @@ TEST_F(GraphTasks, TheStatusFiguresSumOverItsTasks) {
   EXPECT_EQ(GraphStatusEvaluations(status), status->tasks[0]->totalEvaluations + status->tasks[1]->totalEvaluations);
 }
 
+// The passes walk parents of 2 x 2 parts (2 parts for columns): a picture whose partitioned side would give
+// an odd number of them is refused. At 4 levels a part is 8 pixels.
+TEST_F(GraphTasks, PicturesWithAnOddNumberOfPartsOnAPartitionedSideAreRefused) {
+  struct Case {
+    const char* name;
+    ExprNode* relation;
+    int16_t width, height;
+    bool made;
+  };
+  const Case cases[] = {
+      {"implicit, 3 x 5 parts", Circle(OpLess, 1), 24, 40, false},
+      {"implicit, 4 x 5 parts", Circle(OpLess, 1), 32, 40, false},
+      {"implicit, 4 x 6 parts", Circle(OpLess, 1), 32, 48, true},
+      {"y = x^2 over 3 columns", Op(OpEqual, {V(Y), Pow(V(X), C(2))}), 24, 32, false},
+      {"y = x^2 over 4 columns, 5 parts high", Op(OpEqual, {V(Y), Pow(V(X), C(2))}), 32, 40, false},
+      {"y = x^2 over 4 columns, 6 parts high", Op(OpEqual, {V(Y), Pow(V(X), C(2))}), 32, 48, true},
+      {"x = y^2 over 5 rows", Op(OpEqual, {V(X), Pow(V(Y), C(2))}), 32, 40, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LayerCanvas* own = LayerCanvasNew(nullptr, 1, 0, 0, c.width, c.height);
+    LayerCanvasSetInactive(own);
+    const GraphTaskPlace place{own, kLow, kHigh, kLow, kHigh, 4};
+    GraphTask* task = GraphTaskNew(&place, c.relation, X, Y);
+    ExprFree(c.relation);
+    EXPECT_EQ(task != nullptr, c.made);
+    if (task) {
+      EXPECT_NE(task->context, nullptr);
+      EXPECT_NE(task->level, PassLevelAborted);
+      GraphTaskFree(task);
+      MemFree(task);
+    }
+    LayerCanvasFree(own);
+  }
+}
+
 }  // namespace

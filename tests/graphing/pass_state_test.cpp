@@ -169,4 +169,47 @@ TEST_F(PassState, ColumnInProgressOfTheExplicitVerifyingPassIsSavedAndResumed) {
   EXPECT_EQ(second.Bits(), whole);
 }
 
+// A saved parent in progress is checked by the rule the pass walks it by: its whole 2 x 2 parent (2 columns)
+// lies inside the partition. A view of 24 x 40 pixels at 4 levels has 3 x 5 parts.
+TEST_F(PassState, AParentInProgressIsCheckedByTheRuleThePassWalksItBy) {
+  struct Case {
+    const char* relation;
+    int16_t width, height;
+    uint16_t x, y;  // the parent at its sub-cell; y unused for columns
+    int16_t subIndex;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"circle", 24, 40, 2, 0, 0, false},  // its second sub-cell would be part 3 of 3
+      {"circle", 24, 40, 0, 4, 0, false},  // and here part 5 of 5
+      {"circle", 24, 40, 0, 2, 0, true},
+      {"circle", 32, 32, 3, 3, 1, true},  // the last parent of 4 x 4 parts, at its second sub-cell
+      {"explicit parabola", 24, 40, 2, 0, 0, false},
+      {"explicit parabola", 24, 40, 1, 0, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.relation << " " << c.width << " x " << c.height << " at " << c.x << ", "
+                                    << c.y);
+    const RelationCase& relation = Named(c.relation);
+    TestTask t(relation, View{c.width, c.height, -3.1, 2.9, -2.95, 3.05, 4});
+    std::vector<uint8_t> record(2);
+    PutU16(record, 0, static_cast<uint16_t>(c.subIndex));
+    for (int copy = 0; copy < 2; ++copy) {  // the parent, then current
+      size_t at = record.size();
+      if (relation.form == TaskFormImplicit) {
+        record.resize(at + 4);
+        PutU16(record, at, c.x);
+        PutU16(record, at + 2, c.y);
+      } else {
+        record.resize(at + 8);  // one span over the whole column
+        PutU16(record, at, c.x);
+        PutU16(record, at + 2, 1);
+        PutU16(record, at + 6, static_cast<uint16_t>(c.height));
+      }
+    }
+    EXPECT_EQ(t.LoadPassBytes(record), c.ok);
+    if (c.ok) EXPECT_TRUE(t.RunToEnd(false));
+  }
+}
+
 }  // namespace

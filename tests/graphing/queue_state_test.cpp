@@ -458,6 +458,8 @@ TEST_F(QueueStateTest, DamagedListStatesAreRefused) {
       {"cell size 0", [](ListState* st) { st->xSize = 0; }},
       {"cell size not a power of two", [](ListState* st) { st->ySize = 3; }},
       {"cell size above the queue's", [](ListState* st) { st->xSize = 8; }},
+      // Never written: a resumed pass would split one axis past single pixels while the other stops.
+      {"cell sizes differ", [](ListState* st) { st->ySize = 1; }},
       {"next-level cell outside the partition", [](ListState* st) { st->lists[2].cells[0].x = 31; }},
       {"pending cell outside the partition", [](ListState* st) { st->pending.cells[1].y = 40000; }},
       {"list count past the data", [](ListState* st) { st->lists[1].count = 0xFFFFFFFF; }},
@@ -549,10 +551,14 @@ TEST_F(QueueStateTest, DamagedMaskStatesAreRefused) {
   }
   const MaskState sound = MaskStateOf(queue);
   CellQueueFree(queue);
-  {
+  // The cells of the walk's level: each is requeued at most once.
+  const uint32_t levelCells = (64u / sound.xSize) * (64u / sound.ySize);
+  for (uint32_t requeued : {sound.requeued, levelCells}) {
     CellQueue* fresh = PlainQueue(5, 64, 64);
-    ByteStream* s = PutMaskState(sound);
-    EXPECT_TRUE(CellQueueLoadState(s, fresh, QueueStateCellMask, nullptr, &kRawCoder));
+    MaskState st = sound;
+    st.requeued = requeued;
+    ByteStream* s = PutMaskState(st);
+    EXPECT_TRUE(CellQueueLoadState(s, fresh, QueueStateCellMask, nullptr, &kRawCoder)) << requeued;
     ByteStreamFree(s);
     CellQueueFree(fresh);
   }
@@ -585,6 +591,10 @@ TEST_F(QueueStateTest, DamagedMaskStatesAreRefused) {
        }},
       {"seed outside the partition", [](MaskState* st) { st->seeds.cells[0].x = 60; }},
       {"requeued past 32 bits", [](MaskState* st) { st->requeued = 0x80000000u; }},
+      // The next requeue would overflow the count, and it would be the next level's pending count.
+      {"requeued at the largest count", [](MaskState* st) { st->requeued = 0x7FFFFFFFu; }},
+      {"requeued past the level's cells",
+       [levelCells](MaskState* st) { st->requeued = levelCells + 1; }},
       {"extra-dimension count differs", [](MaskState* st) { st->dims = 1; }},
   };
   for (const Case& c : cases) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -199,6 +201,40 @@ TEST(RasterImageFile, PortableImagesRoundTripAndDamagedOnesAreRefused) {
   ASSERT_TRUE(PnmParse(reinterpret_cast<const uint8_t*>(p1.data()), p1.size(), &ascii));
   EXPECT_EQ(ascii.rgb[0], 0);  // a set bit is black
   EXPECT_EQ(ascii.rgb[3], 255);
+}
+
+TEST(RasterImageFile, HeadersWhosePixelsTheBytesCannotHoldAreRefusedBeforeRoomIsTaken) {
+  for (const char* header : {"P1 2000 2000\n", "P3 2000 2000 255\n", "P4 2000 2000\n", "P6 2000 2000 255\n"}) {
+    SCOPED_TRACE(header);
+    PnmImage image;
+    EXPECT_FALSE(PnmParse(reinterpret_cast<const uint8_t*>(header), std::strlen(header), &image));
+    EXPECT_EQ(image.rgb.capacity(), 0u);
+  }
+  // Just enough bytes, and one too few.
+  struct Case {
+    std::string text;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"P1 3 1\n101", true},      {"P1 3 1\n10", false},          {"P3 1 1 255 1 2 3", true},
+      {"P3 2 1 255 1 2 3 4 5", false}, {"P4 9 2\n\x80\x80\x80\x80", true}, {"P4 9 2\n\x80\x80\x80", false},
+      {"P6 1 1 255\nabc", true},  {"P6 1 1 255\nab", false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.text);
+    PnmImage image;
+    EXPECT_EQ(PnmParse(reinterpret_cast<const uint8_t*>(k.text.data()), k.text.size(), &image), k.ok);
+  }
+}
+
+// Sides of 32767 in a 13-byte file, as fuzzing found it: no room for 3 GB of pixels may be asked for.
+TEST(RasterImageFile, AHugeHeaderWithoutPixelsIsRefused) {
+  std::ifstream file(std::string(CURVIX_TEST_DATA_DIR) + "/host/data/pnm_sides_without_pixels.pbm", std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(bytes.size(), 13u);
+  PnmImage image;
+  EXPECT_FALSE(PnmParse(bytes.data(), bytes.size(), &image));
+  EXPECT_EQ(image.rgb.capacity(), 0u);
 }
 
 }  // namespace

@@ -369,6 +369,18 @@ TEST_F(CompilerTest, TreesDeeperThanTheLimitAreRefused) {
   EXPECT_EQ(h.p->itemCount, CompileDepthLimit);
 }
 
+TEST_F(CompilerTest, TreesOfMoreNodesThanTheLimitAreRefusedBeforeTheirTablesAreMade) {
+  // 1 + 32767 x 65 nodes: k-th largest over 32767 k-th largests of 64 constants each.
+  ExprNode* tree = ExprNewOp(OpKthLargest, ExprMaxChildren);
+  for (int32_t i = 0; i < ExprMaxChildren; ++i) {
+    ExprNode* inner = ExprNewOp(OpKthLargest, 64);
+    for (int32_t k = 0; k < 64; ++k) inner->children[k] = C(k);
+    tree->children[i] = inner;
+  }
+  ASSERT_GT(1u + 65u * ExprMaxChildren, CompileMaxNodes);
+  EXPECT_EQ(CompileRelation(tree), nullptr);
+}
+
 // k-th largest with a given rank over n constants from, from + step, ...: n + 4 code words.
 ExprNode* KthOfConstants(double rank, double from, int32_t n, double step = 1) {
   ExprNode* node = ExprNewOp(OpKthLargest, n + 1);

@@ -384,6 +384,67 @@ TEST_F(InterpreterTest, RegistersKeepTheirStorageFromRunToRun) {
   }
 }
 
+// ---- Bounded pair work --------------------------------------------------------------------------------------
+
+// v ± step ± 2 step ± ... (terms of them): 2^terms pieces, apart from each other on a narrow cell.
+ExprNode* PlusMinusChain(int16_t v, int terms, double step) {
+  ExprNode* tree = V(v);
+  for (int k = 0; k < terms; ++k) tree = Add(tree, Op(OpPlusMinus, {C(step * (1 << k))}));
+  return tree;
+}
+
+// Every value of the chain at the point: v + the sums of ±step, ±2 step, ...
+std::vector<double> ChainValues(double v, int terms, double step) {
+  std::vector<double> values = {v};
+  for (int k = 0; k < terms; ++k) {
+    std::vector<double> next;
+    for (double value : values) {
+      next.push_back(value - step * (1 << k));
+      next.push_back(value + step * (1 << k));
+    }
+    values = next;
+  }
+  return values;
+}
+
+TEST_F(InterpreterTest, PastThePairLimitTheOperandWithMorePiecesStandsAsItsHull) {
+  struct Case {
+    const char* name;
+    uint16_t op;
+    int xTerms, yTerms;
+    uint16_t pieces;    // of the result
+    bool hullUncertain;  // every result piece comes from a hull over gaps
+  };
+  const Case cases[] = {
+      {"32 x 32 pairs of a sum: x's chain as its hull", OpAdd, 5, 5, 32, true},
+      {"256 x 2 pairs of a sum: x's chain as its hull", OpAdd, 8, 1, 2, true},
+      {"32 x 32 pairs of a comparison: the 16 pieces of y above x's hull", OpLess, 5, 5, 16, true},
+      {"16 x 16 pairs, at the limit: every pair", OpAdd, 4, 4, 256, false},
+  };
+  const Cell cell{0.25, 0.375, -0.125, 0};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Runner r(Op(c.op, {PlusMinusChain(X, c.xTerms, 1), PlusMinusChain(Y, c.yTerms, 100)}), Mode::Plain);
+    ASSERT_TRUE(r.Ok());
+    r.Run(cell);
+    const IntervalSet* result = EvalContextResult(r.Context());
+    ASSERT_EQ(result->count, c.pieces);
+    for (uint16_t i = 0; i < result->count; ++i)
+      EXPECT_EQ((result->pieces[i].flags & U) != 0, c.hullUncertain) << "piece " << i;
+    if (c.op != OpAdd) continue;
+    // Every value of the sum at points of the cell lies in a piece.
+    for (double x : {cell.x0, cell.x1})
+      for (double y : {cell.y0, cell.y1})
+        for (double a : ChainValues(x, c.xTerms, 1))
+          for (double b : ChainValues(y, c.yTerms, 100)) {
+            bool inside = false;
+            for (uint16_t i = 0; i < result->count && !inside; ++i)
+              inside = result->pieces[i].lo <= a + b && a + b <= result->pieces[i].hi;
+            ASSERT_TRUE(inside) << a << " + " << b;
+          }
+  }
+}
+
 // ---- Staged code against plain code ---------------------------------------------------------------------------
 
 TEST_F(InterpreterTest, StagedCodeGivesThePlainCodesVerdictOnEveryCellOfAGrid) {

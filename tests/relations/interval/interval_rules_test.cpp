@@ -411,6 +411,8 @@ TEST(IntervalRules, KthLargestOverTooManyCombinationsUsesHulls) {
   ASSERT_EQ(out->count, 1);  // 3^8 combinations: one hull combination instead
   EXPECT_LE(out->pieces[0].lo, 7);
   EXPECT_GE(out->pieces[0].hi, 27.5);
+  // The hulls cover the gaps between the pieces, where no value is certain.
+  EXPECT_EQ(out->pieces[0].flags, IntervalUncertain | IntervalJump);
   for (OwnedSet* s : owned) delete s;
 }
 
