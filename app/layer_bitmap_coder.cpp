@@ -48,17 +48,51 @@ uint8_t* Room(ByteStream* out, uint32_t n) {
   return ByteStreamAdvanceWrite(out, n);
 }
 
-// The first position from `from` on whose bit differs from value, or width.
+// The first position from `from` on whose bit differs from value, or width. Whole stretches of equal bytes are
+// passed 8 bytes at a time.
 uint32_t NextChange(const uint8_t* row, uint32_t width, uint32_t from, bool value) {
-  uint8_t same = value ? 0xFF : 0x00;
-  for (uint32_t pos = from; pos < width; pos = (pos | 7u) + 1) {
-    uint8_t differing = static_cast<uint8_t>((row[pos >> 3] ^ same) << (pos & 7u));
+  const uint8_t same = value ? 0xFF : 0x00;
+  const uint64_t same8 = value ? ~uint64_t{0} : 0;
+  const uint32_t rowBytes = (width + 7) / 8;
+  uint32_t pos = from;
+  while (pos < width) {
+    uint32_t byte = pos >> 3;
+    if ((pos & 7) == 0 && byte + 8 <= rowBytes) {
+      uint64_t eight;
+      std::memcpy(&eight, row + byte, 8);
+      if (eight == same8) {
+        pos += 64;
+        continue;
+      }
+    }
+    uint8_t differing = static_cast<uint8_t>((row[byte] ^ same) << (pos & 7u));
     if (differing) return std::min(width, pos + std::countl_zero(differing));
+    pos = (pos | 7u) + 1;
   }
   return width;
 }
 
 bool FirstBit(const uint8_t* row) { return (row[0] & 0x80) != 0; }
+
+// The number of runs of a coded row: 1 + the positions 1 .. W - 1 whose bit differs from the one before,
+// counted 64 bits at a time.
+uint32_t RunCount(const uint8_t* row, uint16_t width) {
+  uint32_t rowBytes = RowBytes(width);
+  uint32_t changes = 0;
+  uint64_t carry = row[0] >> 7;  // position 0 is compared with itself
+  for (uint32_t bit = 0; bit < width; bit += 64) {
+    uint32_t first = bit >> 3;
+    uint32_t n = std::min<uint32_t>(8, rowBytes - first);
+    uint64_t word = 0;
+    for (uint32_t i = 0; i < n; ++i) word |= uint64_t{row[first + i]} << (56 - 8 * i);
+    uint64_t differ = word ^ ((word >> 1) | (carry << 63));
+    uint32_t valid = std::min<uint32_t>(64, width - bit);
+    if (valid < 64) differ &= ~uint64_t{0} << (64 - valid);
+    changes += static_cast<uint32_t>(std::popcount(differ));
+    carry = word & 1;
+  }
+  return changes + 1;
+}
 
 uint32_t RunCost(uint32_t run) { return run <= kMaxRun ? 1 : 2 * ((run - 1) / kMaxRun) + 1; }
 
@@ -99,11 +133,12 @@ void WriteCoding(ByteStream* out, const uint8_t* row, uint16_t width, uint32_t r
     at[0] = static_cast<uint8_t>(form | counted);
     if (counted) at[1] = static_cast<uint8_t>(rows);
   };
-  if (NextChange(row, width, 0, FirstBit(row)) == width) {
+  uint32_t runs = RunCount(row, width);
+  if (runs == 1) {
     control(kFill | value);
     return;
   }
-  uint32_t cost = RunFormCost(row, width, rowBytes);
+  uint32_t cost = runs < rowBytes ? RunFormCost(row, width, rowBytes) : rowBytes;  // each run costs a byte at least
   if (cost < rowBytes) {
     control(kRuns | value);
     WriteRuns(out, row, width, cost);
@@ -126,14 +161,21 @@ void BufferFromCoded(const uint8_t* coded, uint16_t width, uint8_t* to, uint32_t
   std::memset(to + rowBytes, 0xFF, bufferRowBytes - rowBytes);
 }
 
-// Sets the bits [from, to) of a coded row that was cleared before.
+// Sets the bits [from, to) of a coded row that was cleared before: the partial bytes at the ends, whole bytes
+// between them.
 void SetBits(uint8_t* row, uint32_t from, uint32_t to) {
-  while (from < to) {
-    uint32_t first = from & 7u;
-    uint32_t last = std::min<uint32_t>(8, first + (to - from));
-    row[from >> 3] |= static_cast<uint8_t>((0xFF >> first) & (0xFF << (8 - last)));
-    from += last - first;
+  if (from >= to) return;
+  uint32_t firstByte = from >> 3;
+  uint32_t lastByte = (to - 1) >> 3;
+  uint8_t head = static_cast<uint8_t>(0xFF >> (from & 7u));
+  uint8_t tail = static_cast<uint8_t>(0xFF << (7 - ((to - 1) & 7u)));
+  if (firstByte == lastByte) {
+    row[firstByte] |= head & tail;
+    return;
   }
+  row[firstByte] |= head;
+  std::memset(row + firstByte + 1, 0xFF, lastByte - firstByte - 1);
+  row[lastByte] |= tail;
 }
 
 // The decoding of one coding: its rows and the coded row they repeat.

@@ -158,6 +158,30 @@ TEST(LayerBitmapCoder, EdgeCodingsGiveTheDocumentedBytes) {
   }
 }
 
+TEST(LayerBitmapCoder, LongRunsCountTheirExtraBytesWhenTheFormIsChosen) {
+  // W = 2048, B = 256: a run of 1275 (9 bytes), then `shortRuns` runs of 3 and the rest as one run.
+  struct Case {
+    uint32_t shortRuns;
+    uint8_t control;
+    size_t codingBytes;
+  };
+  for (const Case& c : {Case{253, 0x00, 257}, Case{200, 0x60, 1 + 9 + 200 + 1}}) {
+    SCOPED_TRACE(c.shortRuns);
+    CodedLayer layer(2048, 1);
+    layer.Paint([&](uint32_t x, uint32_t) {
+      if (x < 1275) return true;
+      uint32_t k = (x - 1275) / 3;
+      return k < c.shortRuns ? k % 2 == 1 : c.shortRuns % 2 == 1;
+    });
+    Bytes coded = Encode(&layer);
+    ASSERT_EQ(coded.size(), 8 + c.codingBytes);
+    EXPECT_EQ(coded[8], c.control);
+    CodedLayer back(2048, 1);
+    ASSERT_TRUE(Decode(coded, &back));
+    EXPECT_EQ(back.Pixels(), layer.Pixels());
+  }
+}
+
 TEST(LayerBitmapCoder, BitsPastTheWidthCarryNoMeaning) {
   // Two rows that differ only past W = 20 are one coding of two rows, and their tail bits are not written.
   CodedLayer layer(20, 2);
