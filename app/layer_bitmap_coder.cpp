@@ -234,9 +234,9 @@ void EncodeRows(ByteStream* out, const LayerBitmapRows* rows, const LayerBitmapP
     if (progress) progress->step(progress->data, repeat * rowBytes);
     repeat = 0;
   };
-  for (uint16_t first = 0; first < rows->height; first = static_cast<uint16_t>(first + kChunkRows)) {
-    uint16_t chunkRows = std::min<uint16_t>(kChunkRows, rows->height - first);
-    rows->load(rows->data, first, chunkRows, buffer);
+  for (uint32_t first = 0; first < rows->height; first += kChunkRows) {
+    uint16_t chunkRows = static_cast<uint16_t>(std::min<uint32_t>(kChunkRows, rows->height - first));
+    rows->load(rows->data, static_cast<uint16_t>(first), chunkRows, buffer);
     for (uint16_t i = 0; i < chunkRows; ++i) {
       CodedFromBuffer(BufferRow(buffer, chunkRows, i), width, current);
       if (repeat > 0 && std::memcmp(current, previous, rowBytes) == 0) {
