@@ -1,7 +1,8 @@
 // The run-length coding of a one-bit layer in documents (a relation's layer bitmap, a cell queue's mask):
 // W, H, the byte count of the codings, then codings of identical rows (fill, bit runs or literal), top row
 // first, a coded 1 a black pixel or a set mask bit. Decoding trusts nothing: W and H must equal the layer
-// decoded into, runs never pass W, rows never pass H and the codings must fill the byte count exactly.
+// decoded into, runs never pass W, rows never pass H, the codings fill the byte count exactly, and a count
+// byte of 0 or a control byte with any of its low four bits set is damage.
 #pragma once
 #include <cstdint>
 
