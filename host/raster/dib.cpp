@@ -80,6 +80,23 @@ void CopyMonoRow(const uint8_t* src, uint8_t* dst, int32_t width) {
   if (width & 7) dst[full] = static_cast<uint8_t>(src[full] & (0xFF00 >> (width & 7)));
 }
 
+// A one-bit DIB row onto a one-bit surface row, a byte at a time: each bit becomes the lightness of its table
+// colour (an index past the table is black, as for single pixels); the surface's bits past the width stay.
+void SetMonoRow(const uint8_t* src, uint8_t* dst, int32_t width, const std::vector<HostColor>& table) {
+  auto bitsOf = [&](uint32_t index) -> uint8_t {
+    return index < table.size() && HostColorIsLight(table[index]) ? 0xFF : 0x00;
+  };
+  const uint8_t zero = bitsOf(0);
+  const uint8_t one = bitsOf(1);
+  auto map = [&](uint8_t b) { return static_cast<uint8_t>((b & one) | (~b & zero)); };
+  const int32_t full = width >> 3;
+  for (int32_t i = 0; i < full; ++i) dst[i] = map(src[i]);
+  if (width & 7) {
+    const uint8_t inside = static_cast<uint8_t>(0xFF00 >> (width & 7));
+    dst[full] = static_cast<uint8_t>((dst[full] & ~inside) | (map(src[full]) & inside));
+  }
+}
+
 }  // namespace
 
 uint32_t HostDibColorCount(const HostDibHeader* header) {
@@ -121,7 +138,9 @@ int32_t HostSetDIBits(const HostDc* dc, HostBitmap* bitmap, uint32_t start, uint
     const uint8_t* row = static_cast<const uint8_t*>(bits) + static_cast<size_t>(i) * stride;
     int32_t y = RowFromTop(info, static_cast<int32_t>(s));
     if (y >= surface->height) continue;
-    if (info->bitCount == 24 && surface->format == HostFormatRgb32) {
+    if (info->bitCount == 1 && surface->format == HostFormatMono) {
+      SetMonoRow(row, HostSurfaceRow(surface, y), width, table);
+    } else if (info->bitCount == 24 && surface->format == HostFormatRgb32) {
       uint32_t* dst = HostSurfaceRow32(surface, y);
       for (int32_t x = 0; x < width; ++x) dst[x] = HostRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
     } else {

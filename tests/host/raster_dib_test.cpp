@@ -86,6 +86,39 @@ TEST(RasterDib, OneBitReadsOfAnyWidthGiveThePixelsAndZeroPadding) {
   }
 }
 
+TEST(RasterDib, OneBitRowsOntoAOneBitBitmapFollowTheTableAndKeepTheBitsPastTheWidth) {
+  struct Case {
+    const char* name;
+    HostRgbQuad table[2];
+    uint32_t used;  // colour entries, 0 for two
+    Rows expected;
+  };
+  const HostRgbQuad black = {0, 0, 0, 0};
+  const HostRgbQuad white = {255, 255, 255, 0};
+  const HostRgbQuad grey = {200, 200, 200, 0};
+  const Case cases[] = {
+      {"black and white", {black, white}, 0, {"#.#.#.#.##.##", "#########...."}},
+      {"white and black", {white, black}, 0, {".#.#.#.#..#..", ".........####"}},
+      {"light grey counts as white", {grey, black}, 0, {".#.#.#.#..#..", ".........####"}},
+      {"one entry: index 1 is black", {white, white}, 1, {".#.#.#.#..#..", ".........####"}},
+  };
+  // Bottom row first: 13 pixels of each row in two bytes, then padding.
+  const uint8_t rows[8] = {0x00, 0x78, 0, 0, 0x55, 0x25, 0, 0};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    RasterCanvas c(13, 2, true);
+    uint8_t* top = HostSurfaceRow(c.surface(), 0);
+    top[1] = 0x05;  // bits past the width
+    DibInfo info = Info(13, 2, 1);
+    info.header.clrUsed = k.used;
+    info.colors[0] = k.table[0];
+    info.colors[1] = k.table[1];
+    ASSERT_EQ(HostSetDIBits(nullptr, c.bitmap(), 0, 2, rows, &info.header, HostDibRgbColors), 2);
+    EXPECT_EQ(c.Rows(), k.expected);
+    EXPECT_EQ(top[1] & 0x07, 0x05);
+  }
+}
+
 TEST(RasterDib, TwentyFourBitRowsWriteEveryPixelOfAColourBitmap) {
   RasterCanvas c(5, 2, false);
   DibInfo info = Info(5, 2, 24);
