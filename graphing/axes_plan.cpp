@@ -30,7 +30,12 @@ int16_t PixelOf(double v) {
   return static_cast<int16_t>(MathFloor(v));
 }
 
-int32_t RoundHalfDown(double v) { return static_cast<int32_t>(MathRoundHalfDown(v)); }
+// round() with halves down, for values the plan knows to be small; a NaN (from a degenerate region) is 0.
+int32_t RoundHalfDown(double v) {
+  double r = MathRoundHalfDown(v);
+  if (!(r >= -32768.0 && r <= 32767.0)) return r > 0.0 ? 32767 : r < 0.0 ? -32768 : 0;
+  return static_cast<int32_t>(r);
+}
 
 bool HasTicks(const AxesAxisPlan& a) { return a.count >= 0; }
 

@@ -27,8 +27,8 @@ int32_t StepBoxSide(int32_t side, bool grow) {
 }  // namespace
 
 int32_t ZoomStepSide(int32_t value, bool grow, int32_t low, int32_t high) {
-  int32_t basis = grow ? value : value - 1;
-  int32_t e = basis / 4 >= 1 ? LargestPowerOfTwoNotAbove(basis / 4) : 1;
+  int64_t basis = grow ? int64_t{value} : int64_t{value} - 1;
+  int32_t e = basis / 4 >= 1 ? LargestPowerOfTwoNotAbove(static_cast<int32_t>(basis / 4)) : 1;
   int64_t next = grow ? int64_t{value} + e : int64_t{value} - e;
   return static_cast<int32_t>(std::clamp<int64_t>(next, low, high));
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 #include <utility>
@@ -125,6 +126,32 @@ TEST_F(AxesDrawTest, ArrowheadsTipTheAxisAndKeepTicksClear) {
   EXPECT_EQ(rows[7][17], '.');
   EXPECT_EQ(rows[9][20], '.');
   EXPECT_EQ(rows[9][15], '#');  // the last tick, at x = 5
+}
+
+// Regions a dialog may hand over before checking them: the plan ends, has no ticks, and draws what it can.
+TEST_F(AxesDrawTest, DegenerateRegionsEndWithoutTicks) {
+  const double nan = std::nan(""), inf = HUGE_VAL;
+  struct Case {
+    const char* what;
+    int16_t kind;
+    AxesRegion region;
+    int axis;  // the degenerate one
+  };
+  const Case cases[] = {
+      {"empty x", AxesKindCartesian, {{1, 1}, {-1, 1}}, 0},
+      {"inverted and infinite", AxesKindCartesian, {{5, -5}, {-inf, inf}}, 1},
+      {"NaN", AxesKindCartesian, {{nan, 2}, {nan, nan}}, 0},
+      {"polar empty r", AxesKindPolar, {{3, 3}, {0, 1}}, 0},
+      {"polar NaN theta", AxesKindPolar, {{1, 3}, {nan, nan}}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AxesPlan plan = Plan(kPlot, 0xFFFFF, c.region, 1, c.kind, 1);
+    EXPECT_EQ(plan.axis[c.axis].count, -1);
+    EXPECT_FALSE(AxesLabelShown(&plan, c.axis, AxesLabelLow));
+    Render(plan, kSide, kSide, false);
+    Render(plan, kSide, kSide, true);
+  }
 }
 
 class AxesLabelDrawTest : public AxesTest {};
