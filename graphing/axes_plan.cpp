@@ -197,6 +197,7 @@ void PlaceCartesianLabels(AxesPlan* plan) {
   SetAnchor(&y.labels[AxesLabelLow], labelX, AxesAxisPixel(plan, 1, y.first), align2);
   SetAnchor(&y.labels[AxesLabelHigh], labelX, AxesAxisPixel(plan, 1, y.last), align2);
 
+  // A shown name sits beyond the end of its axis line; a hidden one keeps the other anchor, unused.
   if (x.labels[AxesLabelName].visible) {
     SetAnchor(&x.labels[AxesLabelName], p.right + g / 2, line1, AxesAlignRightCentred);
   } else {
@@ -396,6 +397,7 @@ void AxesBounds(AxesPlan* plan, Rect16* out) {
       b.Add(box.left, box.top, box.right, box.bottom);
     }
   }
+  // The axis bands, and the tick bands down to the last pixel a tick covers.
   if (plan->kind == AxesKindCartesian) {
     for (int32_t i = 0; i < 2; ++i) {
       const AxesAxisPlan& a = plan->axis[i];

@@ -3,7 +3,6 @@
 #include "graphing/two_point_readout.h"
 
 #include <gtest/gtest.h>
-#include <mpfr.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,24 +11,12 @@
 
 #include "graphing/view_geometry.h"
 #include "relations/expr_node.h"
+#include "tests/relations/mpfr_value.h"
 
 namespace {
 
-constexpr mpfr_prec_t kBits = 256;
 constexpr mpfr_rnd_t kNear = MPFR_RNDN;
-
-struct Mp {
-  mpfr_t v;
-  Mp() { mpfr_init2(v, kBits); }
-  ~Mp() { mpfr_clear(v); }
-  Mp(const Mp&) = delete;
-  Mp& operator=(const Mp&) = delete;
-};
-
-struct MpfrCacheRelease : testing::Environment {
-  void TearDown() override { mpfr_free_cache(); }
-};
-const auto* const gMpfrRelease = testing::AddGlobalTestEnvironment(new MpfrCacheRelease);
+using Mp = MpfrValue;
 
 std::vector<double> Samples(ViewRange r) {
   return {r.low, r.low + (r.high - r.low) / 3.0, r.low + (r.high - r.low) * 0.7, r.high};

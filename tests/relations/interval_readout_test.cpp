@@ -1,7 +1,6 @@
 // The interval readouts against MPFR: at sampled points of the operand intervals (their ends among them) the
 // true value must lie in the result.
 #include <gtest/gtest.h>
-#include <mpfr.h>
 
 #include <cmath>
 #include <vector>
@@ -9,19 +8,12 @@
 #include "relations/eval_context.h"
 #include "relations/expr_eval_const.h"
 #include "relations/operator_table.h"
+#include "tests/relations/mpfr_value.h"
 #include "tests/relations/node_pool_fixture.h"
 
 namespace {
 
-constexpr mpfr_prec_t kBits = 256;
-
-struct Mp {
-  mpfr_t v;
-  Mp() { mpfr_init2(v, kBits); }
-  ~Mp() { mpfr_clear(v); }
-  Mp(const Mp&) = delete;
-  Mp& operator=(const Mp&) = delete;
-};
+using Mp = MpfrValue;
 
 class IntervalReadoutTest : public expr_test::NodePoolTest {};
 
@@ -114,7 +106,6 @@ TEST_F(IntervalReadoutTest, DegreesHoldTheTrueValue) {
   const double belowPi[2] = {MathPiLo, MathPiLo};
   IntervalToDegrees(belowPi, out);
   EXPECT_LT(out[0], 180.0);
-  mpfr_free_cache();
 }
 
 }  // namespace
