@@ -59,3 +59,35 @@ bool ExprEvalConstExact(const ExprNode* tree, double* v) {
   *v = hull[0];
   return true;
 }
+
+namespace {
+
+ExprNode* IntervalConst(const double a[2]) { return ExprNewInterval(a[0], a[1]); }
+
+// The hull of the tree's value; the tree is freed.
+bool HullOfTree(ExprNode* tree, double out[2]) {
+  bool uncertain = ExprEvalConstHull(tree, out);
+  ExprFree(tree);
+  return uncertain;
+}
+
+}  // namespace
+
+bool IntervalBinaryEval(uint16_t op, const double a[2], const double b[2], double out[2]) {
+  return HullOfTree(ExprNewBinary(op, IntervalConst(a), IntervalConst(b)), out);
+}
+
+bool IntervalUnaryEval(uint16_t op, const double a[2], double out[2]) {
+  return HullOfTree(ExprNewUnary(op, IntervalConst(a)), out);
+}
+
+bool IntervalRadiusEval(const double a[2], const double b[2], double out[2]) {
+  ExprNode* squares = ExprNewBinary(OpAdd, ExprNewBinary(OpPower, IntervalConst(a), ExprNewConst(2.0)),
+                                    ExprNewBinary(OpPower, IntervalConst(b), ExprNewConst(2.0)));
+  return HullOfTree(ExprNewBinary(OpRoot, ExprNewConst(2.0), squares), out);
+}
+
+bool IntervalToDegrees(const double a[2], double out[2]) {
+  ExprNode* times = ExprNewBinary(OpMultiply, IntervalConst(a), ExprNewConst(180.0));
+  return HullOfTree(ExprNewBinary(OpDivide, times, ExprNewInterval(MathPiLo, MathPiHi)), out);
+}
