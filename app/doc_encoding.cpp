@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/alloc_size.h"
-#include "platform/byte_stream.h"
-#include "platform/memory.h"
-#include "platform/portable_real.h"
+#include "platform/memory/alloc_size.h"
+#include "platform/containers/byte_stream.h"
+#include "platform/memory/memory.h"
+#include "platform/numbers/portable_real.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <cstdint>
 
 #include "graphing/axis_partition.h"
-#include "platform/color16.h"
-#include "platform/draw_style.h"
-#include "platform/rect16.h"
+#include "platform/graphics/color16.h"
+#include "platform/graphics/draw_style.h"
+#include "platform/graphics/rect16.h"
 
 struct ByteStream;
 

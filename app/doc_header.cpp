@@ -1,7 +1,7 @@
 #include "app/doc_header.h"
 
-#include "platform/byte_stream.h"
-#include "platform/clock_time.h"
+#include "platform/containers/byte_stream.h"
+#include "platform/events/clock_time.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include "app/doc_encoding.h"
 #include "graphing/cell_mask.h"
 #include "graphing/queue_state.h"
-#include "platform/bitmap_port.h"
-#include "platform/byte_stream.h"
-#include "platform/memory.h"
-#include "platform/pixel_buffer.h"
+#include "platform/graphics/bitmap_port.h"
+#include "platform/containers/byte_stream.h"
+#include "platform/memory/memory.h"
+#include "platform/graphics/pixel_buffer.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include "app/layer_bitmap_coder.h"
 #include "host/raster/gdi_objects.h"
 #include "host/raster/surface.h"
-#include "platform/bitmap_port.h"
-#include "platform/byte_stream.h"
-#include "platform/color16.h"
-#include "platform/draw_context.h"
-#include "platform/draw_style.h"
+#include "platform/graphics/bitmap_port.h"
+#include "platform/containers/byte_stream.h"
+#include "platform/graphics/color16.h"
+#include "platform/graphics/draw_context.h"
+#include "platform/graphics/draw_style.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <cstdint>
 
 #include "graphing/axes_plan.h"
-#include "platform/draw_primitives.h"
-#include "platform/draw_style.h"
-#include "platform/math_real.h"
-#include "platform/memory.h"
-#include "relations/math_text.h"
+#include "platform/graphics/draw_primitives.h"
+#include "platform/graphics/draw_style.h"
+#include "platform/numbers/math_real.h"
+#include "platform/memory/memory.h"
+#include "relations/typeset/math_text.h"
 
 namespace {
 

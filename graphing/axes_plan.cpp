@@ -7,10 +7,10 @@
 #include "graphing/axes_tick_step.h"
 #include "graphing/view_geometry.h"
 #include "graphing/view_tick_settings.h"
-#include "platform/math_real.h"
-#include "platform/memory.h"
-#include "relations/math_text.h"
-#include "relations/real_text.h"
+#include "platform/numbers/math_real.h"
+#include "platform/memory/memory.h"
+#include "relations/typeset/math_text.h"
+#include "relations/expr/real_text.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/rect16.h"
+#include "platform/graphics/rect16.h"
 
 enum AxesPlanKind : int16_t {
   AxesKindCartesian = 1,

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/math_real.h"
+#include "platform/numbers/math_real.h"
 
 namespace {
 

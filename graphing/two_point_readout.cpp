@@ -1,6 +1,6 @@
 #include "graphing/two_point_readout.h"
 
-#include "relations/expr_eval_const.h"
+#include "relations/eval/expr_eval_const.h"
 #include "relations/operator_table.h"
 
 namespace {

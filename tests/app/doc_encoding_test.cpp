@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/byte_stream.h"
-#include "platform/str.h"
+#include "platform/containers/byte_stream.h"
+#include "platform/text/str.h"
 
 namespace {
 

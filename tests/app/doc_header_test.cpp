@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/byte_stream.h"
+#include "platform/containers/byte_stream.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include "graphing/cell_mask.h"
 #include "graphing/queue_state.h"
-#include "platform/byte_stream.h"
-#include "platform/pixel_buffer.h"
-#include "platform/port_blit.h"
+#include "platform/containers/byte_stream.h"
+#include "platform/graphics/pixel_buffer.h"
+#include "platform/graphics/port_blit.h"
 #include "tests/graphing/queue_testing.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "axes_fixture.h"
-#include "platform/memory.h"
+#include "platform/memory/memory.h"
 
 namespace {
 

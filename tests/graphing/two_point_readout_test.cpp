@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "graphing/view_geometry.h"
-#include "relations/expr_node.h"
+#include "relations/expr/expr_node.h"
 #include "tests/relations/mpfr_value.h"
 
 namespace {

@@ -1,9 +1,9 @@
-#include "relations/real_text.h"
+#include "relations/expr/real_text.h"
 
 #include <cmath>
 
-#include "platform/formatter.h"
-#include "platform/scanner.h"
+#include "platform/text/formatter.h"
+#include "platform/text/scanner.h"
 
 namespace {
 

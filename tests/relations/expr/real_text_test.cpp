@@ -1,4 +1,4 @@
-#include "relations/real_text.h"
+#include "relations/expr/real_text.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "platform/memory.h"
+#include "platform/memory/memory.h"
 
 namespace {
 

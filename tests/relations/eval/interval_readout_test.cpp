@@ -5,8 +5,9 @@
 #include <cmath>
 #include <vector>
 
-#include "relations/eval_context.h"
-#include "relations/expr_eval_const.h"
+#include "relations/eval/eval_context.h"
+#include "relations/interval/math_constants.h"
+#include "relations/eval/expr_eval_const.h"
 #include "relations/operator_table.h"
 #include "tests/relations/mpfr_value.h"
 #include "tests/relations/node_pool_fixture.h"
