@@ -5,6 +5,7 @@
 #include "host/raster/blit.h"
 #include "host/raster/dc.h"
 #include "host/raster/dib.h"
+#include "host/window/cursor.h"
 #include "platform/draw_context.h"
 #include "platform/memory.h"
 
@@ -92,7 +93,11 @@ HostBitmap* DibToBitmap(const uint8_t* dib, HostPalette* palette) {
   ScreenPaletteScope scope(palette);
   if (!scope.dc()) return nullptr;
   const auto* header = reinterpret_cast<const HostDibHeader*>(dib);
-  return HostCreateDIBitmap(scope.dc(), header, true, DibBits(dib), header, HostDibRgbColors);
+  // The wait pointer while the bitmap is made.
+  HostCursor* previous = HostSetCursor(HostLoadCursor(nullptr, HostIdcWait));
+  HostBitmap* bitmap = HostCreateDIBitmap(scope.dc(), header, true, DibBits(dib), header, HostDibRgbColors);
+  HostSetCursor(previous ? previous : HostLoadCursor(nullptr, HostIdcArrow));
+  return bitmap;
 }
 
 bool DibRemapToPalette(uint8_t* dib, HostPalette* palette) {

@@ -96,6 +96,16 @@ bool TimerAnyDue() {
   return false;
 }
 
+int32_t TimerMillisUntilDue() {
+  TimerEntry* first = gQueue.head.next;
+  if (!first) return -1;
+  if (TimerAnyDue()) return 0;
+  const int32_t now = Now();
+  // An entry is due once the clock has passed its tick; past a wrap of the tick count look again soon.
+  if (TimerQueueWrapped(now)) return 1;
+  return static_cast<int32_t>(static_cast<uint32_t>(first->due) - static_cast<uint32_t>(now)) + 1;
+}
+
 void TimerRunDue() {
   int32_t now = Now();
   if (!TimerQueueWrapped(now)) {
