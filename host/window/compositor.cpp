@@ -154,6 +154,13 @@ void Compose(const HostRect& r, HostSurface* screen) {
   for (auto it = d->children.rbegin(); it != d->children.rend(); ++it) ComposeWindow(*it, r, screen);
 }
 
+// A window that comes into view is painted whole, and so is every shown window inside it.
+void InvalidateShownTree(ServerWindow* w) {
+  InvalidateLocal(w, LocalClient(w), true);
+  for (ServerWindow* c : w->children)
+    if (c->style & HostWsVisible) InvalidateShownTree(c);
+}
+
 void CollectDamage() {
   Compositor& c = State();
   for (ServerWindow* w : ServerWindowsInOrder()) {
@@ -206,7 +213,7 @@ void CompositorWindowPlaced(ServerWindow* w, const HostRect& oldScreen, const Ho
   const int32_t oldW = oldClient.right - oldClient.left, oldH = oldClient.bottom - oldClient.top;
   const int32_t newW = ClientWidth(w), newH = ClientHeight(w);
   if (nowShown && !wasShown) {
-    InvalidateLocal(w, LocalClient(w), true);
+    InvalidateShownTree(w);
   } else if (nowShown && (newW != oldW || newH != oldH)) {
     const uint32_t cs = w->cls->style;
     if ((newW != oldW && (cs & HostCsHRedraw)) || (newH != oldH && (cs & HostCsVRedraw))) {

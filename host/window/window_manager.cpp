@@ -250,10 +250,14 @@ void HostInputDisplayFocus(bool focused) {
     SetFocusTo(nullptr);
     return;
   }
+  // The focus the program had, else its main window, else the topmost window that takes input (a modal one).
   ServerWindow* restore = ById(m.savedFocusId);
   m.savedFocusId = 0;
-  if (!restore || !ServerWindowTakesInput(restore)) restore = ById(m.focusId) ? nullptr : TopInputWindow();
-  if (restore) SetFocusTo(restore);
+  if (!restore || !ServerWindowTakesInput(restore)) {
+    ServerWindow* display = DisplayWindow();
+    restore = display && ServerWindowTakesInput(display) ? display : TopInputWindow();
+  }
+  if (restore && !ById(m.focusId)) SetFocusTo(restore);
 }
 
 void HostInputClose() {

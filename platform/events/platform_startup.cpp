@@ -3,6 +3,7 @@
 #include "host/raster/device.h"
 #include "host/window/cursor.h"
 #include "host/window/icon.h"
+#include "host/window/sdl_backend.h"
 #include "host/window/window.h"
 #include "platform/bitmap_port.h"
 #include "platform/cache_registry.h"
@@ -128,6 +129,8 @@ void PlatformShutdown() {
 }
 
 bool PlatformIsShuttingDown() { return gStartup.shuttingDown; }
+bool PlatformOpenDisplay(char* error, int32_t errorSize) { return HostSdlDisplayOpen(error, errorSize); }
+void PlatformCloseDisplay() { HostSdlDisplayClose(); }
 void* PlatformInstance() { return gStartup.instance; }
 
 void PlatformStartupResetForTest() {

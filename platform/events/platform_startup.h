@@ -10,6 +10,10 @@ void PlatformShutdown();
 void UtilInitAll();
 void PlatformInitAll();
 bool PlatformIsShuttingDown();
+// The desktop's display (before the start-up); false with the reason when there is none. Without it the
+// platform runs on the headless display.
+bool PlatformOpenDisplay(char* error, int32_t errorSize);
+void PlatformCloseDisplay();
 void* PlatformInstance();
 
 // Tests only: forget that the platform started (and shut down), so that it can start again.
