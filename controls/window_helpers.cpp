@@ -126,12 +126,7 @@ void WinGeomFrameFromContent(WinGeometry* g) {
   g->frameHeight = static_cast<int16_t>(g->contentHeight + g->insetTop + g->insetBottom);
 }
 
-void WinGeomContentFromFrame(WinGeometry* g) {
-  g->contentX = static_cast<int16_t>(g->frameX + g->insetLeft);
-  g->contentY = static_cast<int16_t>(g->frameY + g->insetTop);
-  g->contentWidth = static_cast<int16_t>(g->frameWidth - g->insetLeft - g->insetRight);
-  g->contentHeight = static_cast<int16_t>(g->frameHeight - g->insetTop - g->insetBottom);
-}
+void WinGeomContentFromFrame(WinGeometry* g) { GeometryContentFromFrame(g); }
 
 void MainGeomFrameFromContent() { WinGeomFrameFromContent(&MainPortGet()->geometry); }
 void MainGeomContentFromFrame() { WinGeomContentFromFrame(&MainPortGet()->geometry); }

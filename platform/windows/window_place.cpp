@@ -16,13 +16,6 @@ constexpr int16_t kMoveMargin = 5;
 
 const WinGeometry& ParentGeometry(const WindowRecord* w) { return reinterpret_cast<const MainPort*>(w->parent)->geometry; }
 
-void ContentFromFrame(WinGeometry* g) {
-  g->contentX = static_cast<int16_t>(g->frameX + g->insetLeft);
-  g->contentY = static_cast<int16_t>(g->frameY + g->insetTop);
-  g->contentWidth = static_cast<int16_t>(g->frameWidth - g->insetLeft - g->insetRight);
-  g->contentHeight = static_cast<int16_t>(g->frameHeight - g->insetTop - g->insetBottom);
-}
-
 int16_t TitleWidth(const char* title) {
   if (!StyleDialogText) return 0;
   PortState saved;
@@ -114,7 +107,7 @@ void GeometryNcCalcSize(WinGeometry* g, const HostRect& window, const HostRect& 
   g->insetTop = static_cast<int16_t>(client.top - window.top);
   g->insetRight = static_cast<int16_t>(window.right - client.right);
   g->insetBottom = static_cast<int16_t>(window.bottom - client.bottom);
-  if (g->frameX != WinGeomUnknown) ContentFromFrame(g);
+  if (g->frameX != WinGeomUnknown) GeometryContentFromFrame(g);
 }
 
 void GeometryPosChanged(WinGeometry* g, const HostWindowPos* pos, int16_t offsetX, int16_t offsetY,
@@ -129,7 +122,7 @@ void GeometryPosChanged(WinGeometry* g, const HostWindowPos* pos, int16_t offset
     g->frameX = x;
     g->frameY = y;
   }
-  ContentFromFrame(g);
+  GeometryContentFromFrame(g);
   if (sized && record && gSizeCounter == 0) {
     PortSetWindow(record);
     WindowCallNotify(record, WindowSlotResized);
@@ -141,4 +134,11 @@ void GeometryMinMax(const WindowRecord* w, HostMinMaxInfo* info) {
   const int32_t across = g.insetLeft + g.insetRight, down = g.insetTop + g.insetBottom;
   info->minTrackSize = HostPoint{w->minWidth + across, w->minHeight + down};
   info->maxTrackSize = HostPoint{w->maxWidth + across, w->maxHeight + down};
+}
+
+void GeometryContentFromFrame(WinGeometry* g) {
+  g->contentX = static_cast<int16_t>(g->frameX + g->insetLeft);
+  g->contentY = static_cast<int16_t>(g->frameY + g->insetTop);
+  g->contentWidth = static_cast<int16_t>(g->frameWidth - g->insetLeft - g->insetRight);
+  g->contentHeight = static_cast<int16_t>(g->frameHeight - g->insetTop - g->insetBottom);
 }

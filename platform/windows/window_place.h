@@ -25,3 +25,5 @@ void GeometryNcCalcSize(WinGeometry* g, const HostRect& window, const HostRect& 
 void GeometryPosChanged(WinGeometry* g, const HostWindowPos* pos, int16_t offsetX, int16_t offsetY,
                         WindowRecord* record);
 void GeometryMinMax(const WindowRecord* w, HostMinMaxInfo* info);
+// Content = frame less the insets.
+void GeometryContentFromFrame(WinGeometry* g);

@@ -2,7 +2,7 @@
 # The program on a real display: a private Xvfb, curvix on SDL2, focused with xdotool (there is no window
 # manager), given a key and a click; the screenshot must show the workspace colour over the main window and the
 # loading notice centred across and a third of the way down, exactly as the headless display composes them;
-# idle, the program must use under 5% of a core over 2 s; Alt+F4 must end it with status 0.
+# idle, the program must use under 5% of a core over 2 s; Alt+F4 must end it with status 0, and so must SIGTERM.
 # Usage: curvix_xvfb_smoke.sh CURVIX HEADLESS_SCREEN LSAN_SUPPRESSIONS OUT_DIR
 set -euo pipefail
 curvix=$1 headless=$2 suppressions=$3 out=$4
@@ -98,3 +98,16 @@ wait "$app" || status=$?
 app=
 [[ $status -eq 0 ]] || { echo "curvix ended with status $status"; cat "$out/curvix.log"; exit 1; }
 echo "Alt+F4 ended curvix with status 0"
+
+# Asked to end by the system, the program closes its main window as the close box would.
+"$curvix" >"$out/curvix-term.log" 2>&1 &
+app=$!
+timeout 30 xdotool search --sync --name '^Curvix v2.02$' >/dev/null
+kill -TERM "$app"
+for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$app" 2>/dev/null; then echo "SIGTERM did not end curvix"; exit 1; fi
+status=0
+wait "$app" || status=$?
+app=
+[[ $status -eq 0 ]] || { echo "curvix ended with status $status after SIGTERM"; cat "$out/curvix-term.log"; exit 1; }
+echo "SIGTERM ended curvix with status 0"
