@@ -4,12 +4,15 @@
 #pragma once
 #include <cstdint>
 
-#include "host/window/messages.h"
 #include "platform/object_hooks.h"
 
 struct WindowRecord;
 struct DrawStyle;
 struct KeyRecord;
+struct HostWindow;  // a native window, for the classes built on native controls
+
+// A native window procedure, as native-backed classes replace one.
+using NativeWindowProc = intptr_t (*)(HostWindow* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 
 enum ControlFlag : uint32_t {
   ControlVisible = 1,
@@ -62,5 +65,5 @@ struct ControlOps {
   void (*nativeNotify)(ControlRecord* c, uint16_t code);
   void (*nativeScroll)(ControlRecord* c, uint16_t code, uint16_t position);
   HostWindow* (*nativeHandle)(ControlRecord* c);
-  HostWndProc (*nativeProc)(ControlRecord* c);  // the native procedure a subclassing class replaced; not set by default
+  NativeWindowProc (*nativeProc)(ControlRecord* c);  // the native procedure a subclassing class replaced; not set by default
 };

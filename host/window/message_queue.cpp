@@ -57,7 +57,6 @@ bool Peek(HostMsg* out, const ServerWindow* filter, uint32_t first, uint32_t las
   if (HostTickCount() - q.lastPresent >= kPresentEveryMs) PresentNow();
   for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
     if (!ForFilter(filter, it->window) || !InRange(it->message, first, last)) continue;
-    if (filter == nullptr && it->window && !ServerWindowFind(it->window)) continue;
     *out = *it;
     if (remove) {
       q.lastTime = it->time;
