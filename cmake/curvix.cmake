@@ -5,6 +5,8 @@
 function(curvix_library name)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${name}/*.cpp")
+  # A program's entry (NAME_main.cpp) is not part of its library.
+  list(FILTER sources EXCLUDE REGEX "_main\\.cpp$")
   set(deps "")
   foreach(dep IN LISTS ARG_DEPENDS)
     list(APPEND deps curvix_${dep})

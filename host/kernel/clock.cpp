@@ -23,3 +23,4 @@ void HostClockUseFake(uint32_t now) {
 void HostClockSetFake(uint32_t now) { gFakeNow = now; }
 void HostClockAdvance(uint32_t ms) { gFakeNow += ms; }
 void HostClockUseReal() { gFake = false; }
+bool HostClockIsFake() { return gFake; }

@@ -9,3 +9,4 @@ void HostClockUseFake(uint32_t now);   // from now on the clock reads `now` unti
 void HostClockSetFake(uint32_t now);
 void HostClockAdvance(uint32_t ms);
 void HostClockUseReal();
+bool HostClockIsFake();

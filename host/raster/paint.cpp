@@ -84,6 +84,7 @@ void DcFillSpan(HostDc* dc, int32_t y, int32_t x0, int32_t x1, const PaintSource
   int32_t sy = y + dc->originY;
   int32_t shift = dc->originX;
   ForClipRuns(dc, sy, x0 + shift, x1 + shift, [&](int32_t a, int32_t b) {
+    HostSurfaceNoteDamage(surface, a, sy, b, sy + 1);
     if (surface->format == HostFormatMono) {
       uint8_t* row = HostSurfaceRow(surface, sy);
       if (!paint.patterned) {
@@ -122,6 +123,7 @@ void DcPlot(HostDc* dc, int32_t x, int32_t y, uint32_t value) {
   if (!DcIsVisible(dc, x, y)) return;
   HostSurface* surface = HostDcSurface(dc);
   int32_t sx = x + dc->originX, sy = y + dc->originY;
+  HostSurfaceNoteDamage(surface, sx, sy, sx + 1, sy + 1);
   if (surface->format == HostFormatMono) WriteMonoBit(HostSurfaceRow(surface, sy), sx, value);
   else HostSurfaceRow32(surface, sy)[sx] = value & 0xFFFFFF;
 }
@@ -167,6 +169,7 @@ void DcRop(HostDc* dc, int32_t x, int32_t y, int32_t w, int32_t h, const BlitSou
     int32_t left = std::max(r.left, x + dx), right = std::min(r.right, x + dx + w);
     int32_t top = std::max(r.top, y + dy), bottom = std::min(r.bottom, y + dy + h);
     if (left >= right || top >= bottom) continue;
+    HostSurfaceNoteDamage(surface, left, top, right, bottom);
     int32_t n = right - left;
     dRow.resize(n);
     sRow.resize(n);

@@ -34,6 +34,15 @@ enum HostPixelFormat : uint8_t {
 
 constexpr int32_t HostSurfaceMaxSide = 32767;
 
+// Where a shown surface (a window's backing store, the screen) notes what drawing changed: the bounding box of
+// every pixel written through a context since the window system last took it.
+struct HostSurfaceDamage {
+  int32_t left;
+  int32_t top;
+  int32_t right;
+  int32_t bottom;  // right and bottom exclusive; empty when left >= right
+};
+
 struct HostSurface {
   int32_t width;
   int32_t height;
@@ -41,7 +50,21 @@ struct HostSurface {
   int32_t stride;   // bytes per row, a multiple of 4: mono rows are padded to 32 bits
   uint32_t* words;  // the rows, one after another
   size_t wordCount;
+  HostSurfaceDamage* damage = nullptr;  // null for surfaces nobody watches
 };
+
+inline void HostSurfaceNoteDamage(HostSurface* surface, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  HostSurfaceDamage* d = surface->damage;
+  if (!d || left >= right || top >= bottom) return;
+  if (d->left >= d->right) {
+    *d = HostSurfaceDamage{left, top, right, bottom};
+    return;
+  }
+  if (left < d->left) d->left = left;
+  if (top < d->top) d->top = top;
+  if (right > d->right) d->right = right;
+  if (bottom > d->bottom) d->bottom = bottom;
+}
 
 // Null when a side is not in 1..HostSurfaceMaxSide or the memory cannot be had. A new mono surface is black, a
 // colour one black too.

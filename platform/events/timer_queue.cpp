@@ -1,5 +1,7 @@
 #include "platform/events/timer_queue.h"
 
+#include <algorithm>
+
 #include "platform/events/clock_time.h"
 #include "platform/memory/memory.h"
 
@@ -89,6 +91,13 @@ void TimerDropAll() { gQueue.head.next = nullptr; }
 bool TimerAnyDue() {
   const QueuedTimer* first = gQueue.head.next;
   return first && IsDue(first, QueueNow());
+}
+
+int32_t TimerMillisUntilDue() {
+  const QueuedTimer* first = gQueue.head.next;
+  if (!first) return -1;
+  int64_t wait = first->due - QueueNow() + 1;  // due once the clock has passed its tick
+  return static_cast<int32_t>(std::clamp<int64_t>(wait, 0, INT32_MAX));
 }
 
 // The first entry is looked at again after every call: an entry that a callback schedules runs in the same

@@ -15,5 +15,7 @@ void TimerCancel(TimerEntry* entry);        // harmless for an entry that alread
 TimerEntry* TimerCancelIfSet(TimerEntry* entry);  // cancel when not null; returns null for the owner's field
 void TimerDropAll();                        // forget every entry without calling or freeing (out of memory)
 bool TimerAnyDue();
+// Milliseconds until an entry is due (0 when one is due now), or -1 when the queue is empty.
+int32_t TimerMillisUntilDue();
 void TimerRunDue();
 uint32_t TimerQueueCount();                 // entries waiting (for tests)

@@ -8,6 +8,7 @@
 #include "host/raster/dib.h"
 #include "platform/graphics/draw_context.h"
 #include "platform/memory/memory.h"
+#include "host/window/cursor.h"
 
 namespace {
 
@@ -118,7 +119,11 @@ HostBitmap* DibToBitmap(const uint8_t* dib, uint64_t bytes, HostPalette* palette
   ScreenPaletteScope scope(palette);
   if (!scope.dc()) return nullptr;
   const auto* header = reinterpret_cast<const HostDibHeader*>(dib);
-  return HostCreateDIBitmap(scope.dc(), header, true, DibBits(dib), header, HostDibRgbColors);
+  // The wait pointer while the bitmap is made.
+  HostCursor* previous = HostSetCursor(HostLoadCursor(nullptr, HostIdcWait));
+  HostBitmap* bitmap = HostCreateDIBitmap(scope.dc(), header, true, DibBits(dib), header, HostDibRgbColors);
+  HostSetCursor(previous ? previous : HostLoadCursor(nullptr, HostIdcArrow));
+  return bitmap;
 }
 
 bool DibRemapToPalette(uint8_t* dib, uint64_t bytes, HostPalette* palette) {

@@ -134,6 +134,7 @@ void AttachWindow(GraphicsPort* window, bool suppressed) {
 }  // namespace
 
 void PortSetWindowHost(const PortWindowHost* host) { gWindowHost = host ? host : &kDefaultWindowHost; }
+bool PortWindowHostIsSet() { return gWindowHost != &kDefaultWindowHost; }
 void PortSetPrintPageHost(const PortDeviceHost* host) { gPrintPageHost = host; }
 void PortSetMetafileHost(const PortDeviceHost* host) { gMetafileHost = host; }
 

@@ -37,6 +37,7 @@ struct PortDeviceHost {
 };
 
 void PortSetWindowHost(const PortWindowHost* host);  // null: the default above
+bool PortWindowHostIsSet();  // a host other than the default was set (tests set their own)
 void PortSetPrintPageHost(const PortDeviceHost* host);
 void PortSetMetafileHost(const PortDeviceHost* host);
 

@@ -6,6 +6,7 @@
 #include "platform/memory/memory.h"
 #include "platform/events/object_hooks.h"
 #include "platform/graphics/screen_palette.h"
+#include "platform/windows/main_window.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ MainPort* MainPortGet() {
   *gMain = MainPort{};
   gMain->port = GraphicsPort{PortKindMain, 1};
   WinGeomReset(&gMain->geometry);
+  MainWindowOpen(gMain);
   HostDc* screen = HostDcNewScreen();
   int32_t freeEntries = HostDcDeviceCaps(screen, HostCapSizePalette) - HostDcDeviceCaps(screen, HostCapNumReserved);
   if ((HostDcDeviceCaps(screen, HostCapRasterCaps) & HostRcPalette) && freeEntries > 0) {

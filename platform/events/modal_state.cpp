@@ -1,0 +1,35 @@
+#include "platform/events/modal_state.h"
+
+#include "host/window/window.h"
+#include "platform/events/input_state.h"
+#include "platform/graphics/main_port.h"
+#include "platform/windows/menu_bar_calls.h"
+#include "platform/windows/window_record.h"
+
+namespace {
+
+WindowRecord* gModal = nullptr;
+
+void EnableMain(bool enable) {
+  if (MainPort* main = MainPortPeek()) HostEnableWindow(main->window, enable);
+}
+
+}  // namespace
+
+void WindowSetModal(WindowRecord* w) {
+  if (w == gModal) return;
+  if (!gModal) {
+    EnableMain(false);
+    MenuBarDimForModal(true);
+  } else if (!w) {
+    EnableMain(true);
+    MenuBarDimForModal(false);
+  } else {
+    HostEnableWindow(gModal->window, false);
+    HostEnableWindow(w->window, true);
+  }
+  gModal = w;
+  WindowResetMouseTrack();
+}
+
+WindowRecord* WindowModalWindow() { return gModal; }
