@@ -49,6 +49,25 @@ void MemGetStatus(MemoryStatus* out) {
   }
 }
 
+void MemFigures(uint32_t* largestFree, uint32_t* freeBytes) {
+  MemoryStatus status{};
+  MemGetStatus(&status);
+  if (largestFree) *largestFree = status.largestFree;
+  if (freeBytes) *freeBytes = status.free;
+}
+
+uint32_t MemFreeBytes() {
+  uint32_t bytes = 0;
+  MemFigures(nullptr, &bytes);
+  return bytes;
+}
+
+uint32_t MemLargestBlock() {
+  uint32_t bytes = 0;
+  MemFigures(&bytes, nullptr);
+  return bytes;
+}
+
 bool MemStatusSameMemory(const MemoryStatus* a, const MemoryStatus* b) {
   return a->total == b->total && a->free == b->free && a->avail == b->avail && a->used == b->used;
 }
@@ -83,11 +102,11 @@ uint32_t MemThunkTotalMemory() { return 2; }
 uint32_t MemThunkFreeSpace() { return 1; }
 
 bool MemCheckFor(uint32_t bytes, uint32_t extraBytes, int16_t actionIndex) {
-  MemoryStatus status{};
-  MemGetStatus(&status);
+  uint32_t largest = 0, free = 0;
+  MemFigures(&largest, &free);
   // Widened so that large requests and reserves cannot wrap into a pass.
   uint64_t reserve = gStatus.reserveBytes;
-  bool passes = bytes + reserve / 8 < status.largestFree && extraBytes + reserve < status.free;
+  bool passes = bytes + reserve / 8 < largest && extraBytes + reserve < free;
   if (!passes && actionIndex != MemCheckNoAlert && gStatus.checkAlertFn)
     gStatus.checkAlertFn(gStatus.checkAlertData, actionIndex);
   return passes;

@@ -28,6 +28,11 @@ struct MemMonitorOptions {
 };
 
 void MemGetStatus(MemoryStatus* out);
+// The two figures of the memory checks, from MemGetStatus: the largest free block and the free memory (either
+// out may be null). MemCheckFor reads them here, as the memory monitor does.
+void MemFigures(uint32_t* largestFree, uint32_t* freeBytes);
+uint32_t MemFreeBytes();
+uint32_t MemLargestBlock();
 bool MemStatusSameMemory(const MemoryStatus* a, const MemoryStatus* b);
 bool MemStatusSameExtra(const MemoryStatus* a, const MemoryStatus* b);
 bool MemStatusSameResources(const MemoryStatus* a, const MemoryStatus* b);
