@@ -77,17 +77,17 @@ void FillInput(const TitleWindow* t, TitleRenderInput* in) {
   in->maskA = t->bufferA;
   in->maskB = t->bufferB;
   std::copy(t->gradients, t->gradients + TitleGradientCount, in->gradients);
-  in->grid = t->grid;
+  in->grid = 0;
 }
 
 // On a paletted display with room for a grid of more than 2 x 2 per gradient, the gradients' samples become
 // palette colours; their nearest indexes are what the 8-bit picture is made of.
 void TakePalette(TitleWindow* t, TitleRenderInput* in) {
-  t->grid = 0;
   ScreenPalette* p = ScreenPaletteNew(MainPortGet());
   const int16_t a = ScreenPaletteIsIndexed(p) ? TitlePaletteGrid(ScreenPaletteFreeSlots(p)) : 0;
+  t->grid = a;
   if (a > 2) {
-    t->grid = in->grid = a;
+    in->grid = a;
     TitleSampleGrid(in);
     t->paletteColours = ColorTableNew(static_cast<uint16_t>(TitleGradientCount * a * a));
     for (int g = 0; g < TitleGradientCount; ++g)
