@@ -428,6 +428,7 @@ void MonitorNextPlace(int16_t* x, int16_t* y, int16_t* width, int16_t* height) {
 
 void MonitorSetStatusSourceForTest(void (*fn)(MemoryStatus* out)) { gMon.source = fn; }
 uint32_t MonitorDrawCount() { return gMon.draws; }
+const MemoryStatus* MonitorShown() { return &gMon.shown; }
 
 void MonitorSegmentPixels(uint32_t t, uint32_t d, uint32_t e, int32_t start, int32_t length, int32_t* first,
                           int32_t* last) {
@@ -453,6 +454,7 @@ void MonitorSegmentPixels(uint32_t t, uint32_t d, uint32_t e, int32_t start, int
 }
 
 void MonitorResetForTest() {
+  TimerCancelIfSet(gMon.timer);
   if (gMon.window) WindowDestroy(gMon.window);
   gMon = MonitorState{};
 }

@@ -34,6 +34,7 @@ void MonitorNextPlace(int16_t* x, int16_t* y, int16_t* width, int16_t* height);
 // Tests: figures from fn instead of MemGetStatus (null restores it); the number of times the window was drawn.
 void MonitorSetStatusSourceForTest(void (*fn)(MemoryStatus* out));
 uint32_t MonitorDrawCount();
+const MemoryStatus* MonitorShown();  // the figures last drawn
 // Tests: the pixel range [first, last] a segment from d to e of total t covers on a bar of length L from start
 // (first > last when it is empty).
 void MonitorSegmentPixels(uint32_t t, uint32_t d, uint32_t e, int32_t start, int32_t length, int32_t* first,
