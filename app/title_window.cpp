@@ -331,7 +331,7 @@ void CaptionRepaint(TitleWindow* t) {
 // ---- Keys, clicks and closing ----
 
 void Finish(TitleWindow* t) {
-  t->prompt = StringListGet(gStartup ? 767 : 1007);
+  t->prompt = StringListGet(gStartup ? 567 : 607);
   CaptionRepaint(t);
   t->timer = TimerCancelIfSet(t->timer);
   TitleBlockColoursFree(&t->cache);
@@ -469,6 +469,18 @@ void TitleWindowShow(GraphicsPort* mainPort) {
 }
 
 TitleWindow* TitleWindowCurrent() { return gTitle; }
+
+void TitleWindowTickNow(int16_t restartLevel) {
+  TitleWindow* t = gTitle;
+  if (!t || t->finished) return;
+  if (restartLevel >= 0 && restartLevel <= kFirstLevel) {
+    t->level = restartLevel;
+    StartLevel(t);
+  }
+  if (t->level < 0) return;
+  t->timer = TimerCancelIfSet(t->timer);
+  RevealTick(t);
+}
 void TitleSetStartup(bool on) { gStartup = on; }
 bool TitleIsStartup() { return gStartup; }
 void TitleSetHourForTest(int16_t hour) { gHourForTest = hour; }

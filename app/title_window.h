@@ -55,5 +55,8 @@ TitleWindow* TitleWindowCurrent();  // null while none is open
 // The start-up flag: set by the application before the first show, cleared by the first close.
 void TitleSetStartup(bool on);
 bool TitleIsStartup();
+// Benchmarks: one reveal tick now, in place of the pending one; with restartLevel 0 to 6 the reveal first
+// restarts at that level.
+void TitleWindowTickNow(int16_t restartLevel);
 // The local hour the scheme is chosen by; tests fix it (-1 returns to the clock).
 void TitleSetHourForTest(int16_t hour);

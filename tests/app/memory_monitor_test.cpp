@@ -9,6 +9,7 @@
 #include "platform/graphics/draw_style.h"
 #include "platform/memory/memory_status.h"
 #include "platform/resources/string_list.h"
+#include "platform/text/formatter.h"
 #include "platform/windows/window_place.h"
 #include "tests/app/title_window_fixture.h"
 
@@ -160,8 +161,8 @@ TEST_F(MemoryMonitorTest, LayoutSizesFollowTheOptionsAndTheFont) {
   PortSetMain(nullptr);
   PortUseStyle(StyleStandard);
   TextExtent x5, nine;
-  TextMeasure(StringListGet(565), &x5);
-  TextMeasure(StringListGet(566), &nine);
+  TextMeasure("XXXXX", &x5);
+  TextMeasure("999.9M", &nine);
   const int32_t w1 = x5.advance, w2 = nine.advance, e = x5.ascent + x5.descent;
   ASSERT_GT(w1, 0);
   ASSERT_NE(w1, w2);
@@ -291,6 +292,23 @@ TEST_F(MemoryMonitorTest, EveryLayoutDrawsZeroAndHugeFigures) {
       MonitorClose();
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MemoryMonitorTest, TextsComeFromTheStringTable) {
+  struct Case {
+    uint16_t k;
+    const char* text;
+  };
+  for (const Case& c : {Case{246, "Used"}, Case{247, "Avail"}, Case{248, "Free"}, Case{297, "Free"}, Case{250, ""},
+                        Case{565, "XXXXX"}, Case{566, "999.9M"}, Case{569, "Rsrc."}}) {
+    SCOPED_TRACE(c.k);
+    EXPECT_STREQ(StringListGet(c.k), c.text);
+  }
+  EXPECT_STREQ(FormatTempString(StringListGet(572), 42), "42%");
 }
 
 }  // namespace

@@ -112,19 +112,19 @@ TEST_F(TitleWindowTest, TheRevealRunsOneTickPerStepWithoutWaitingThePoll) {
 TEST_F(TitleWindowTest, TheFirstKeyFinishesTheSecondCloses) {
   struct Case {
     bool startup;
-    uint16_t prompt;
+    const char* prompt;
   };
-  for (const Case& c : {Case{true, 767}, Case{false, 1007}}) {
+  for (const Case& c : {Case{true, "Press any key again to begin."}, Case{false, "Press any key to resume."}}) {
     SCOPED_TRACE(c.startup);
     Open();
     const uint32_t windows = WindowCount();
     TitleSetStartup(c.startup);
-    EXPECT_STREQ(T()->prompt, StringListGet(0));
+    EXPECT_STREQ(T()->prompt, "Press any key to continue.");
     Key('A');
     ASSERT_NE(T(), nullptr);
     EXPECT_TRUE(T()->finished);
     EXPECT_EQ(T()->timer, nullptr);  // the reveal stopped
-    EXPECT_STREQ(T()->prompt, StringListGet(c.prompt));
+    EXPECT_STREQ(T()->prompt, c.prompt);
     EXPECT_EQ(PixelsDifferingFromPicture(), 0);  // the whole picture at once
     Key('B');
     EXPECT_EQ(T(), nullptr);
