@@ -161,11 +161,22 @@ void DrawBeside(const Painter& p, const char* label, const char* number, int32_t
   }
 }
 
-void FillAlong(const Bar& b, int32_t from, int32_t to) {  // inclusive along the bar
-  if (b.horizontal) DrawRectFillXY(static_cast<int16_t>(from), static_cast<int16_t>(b.top), static_cast<int16_t>(to + 1),
-                                   static_cast<int16_t>(b.bottom));
-  else DrawRectFillXY(static_cast<int16_t>(b.top), static_cast<int16_t>(from), static_cast<int16_t>(b.bottom),
+// Inclusive along the bar, inside its outline across it.
+void FillAlong(const Bar& b, int32_t from, int32_t to) {
+  if (b.horizontal) DrawRectFillXY(static_cast<int16_t>(from), static_cast<int16_t>(b.top + 1), static_cast<int16_t>(to + 1),
+                                   static_cast<int16_t>(b.bottom - 1));
+  else DrawRectFillXY(static_cast<int16_t>(b.top + 1), static_cast<int16_t>(from), static_cast<int16_t>(b.bottom - 1),
                       static_cast<int16_t>(to + 1));
+}
+
+// The bar's outline, so that an unfilled (free) segment still shows.
+void FrameBar(const Bar& b) {
+  PortUseStyle(StyleStandard);
+  const int32_t end = b.start + b.length + 1;
+  if (b.horizontal) DrawRectFrameXY(static_cast<int16_t>(b.start), static_cast<int16_t>(b.top), static_cast<int16_t>(end),
+                                    static_cast<int16_t>(b.bottom));
+  else DrawRectFrameXY(static_cast<int16_t>(b.top), static_cast<int16_t>(b.start), static_cast<int16_t>(b.bottom),
+                       static_cast<int16_t>(end));
 }
 
 void Separator(const Bar& b, int32_t at) {
@@ -244,6 +255,7 @@ void Draw(WindowRecord* w) {
   PortUseStyle(StyleInverse);
   DrawRectFillXY(0, 0, static_cast<int16_t>(p.contentWidth), static_cast<int16_t>(p.contentHeight));
   FillAround(p);
+  if (p.bars) FrameBar(p.bar);
   const MemoryStatus& s = gMon.shown;
   char size[32];
   const uint32_t t = s.total;
@@ -260,6 +272,7 @@ void Draw(WindowRecord* w) {
   SetBar(p, firstEnd + 15, along - 14);
   if (p.bars) {
     const Bar& b = p.bar;
+    FrameBar(b);
     const char* heading = StringListGet(569);
     if (p.labels || p.numbers) {
       if (b.horizontal) DrawText(heading, b.start, b.top - 4 - p.m.descent);
