@@ -116,3 +116,19 @@ TEST(Memory, CheckForAlertsWithTheActionIndexOnlyWhenItRefuses) {
   EXPECT_EQ(log.calls, 1);
   HostMemAvailableUseReal();
 }
+
+TEST(Memory, FiguresAreTheStatusFiguresTheChecksRead) {
+  HostMemAvailableSetFake(123456);
+  MemoryStatus status{};
+  MemGetStatus(&status);
+  uint32_t largest = 0, free = 0;
+  MemFigures(&largest, &free);
+  EXPECT_EQ(largest, status.largestFree);
+  EXPECT_EQ(free, status.free);
+  MemFigures(nullptr, nullptr);  // either out may be left out
+  MemFigures(&largest, nullptr);
+  EXPECT_EQ(largest, 123456u);
+  EXPECT_EQ(MemFreeBytes(), 123456u);
+  EXPECT_EQ(MemLargestBlock(), 123456u);
+  HostMemAvailableUseReal();
+}
