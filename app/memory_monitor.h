@@ -3,6 +3,9 @@
 // percentages while they are shown) changed. Its options are the Memory preferences, read at MonitorSetOptions;
 // the stack and resources bars appear only when MemCapabilities has those figures. Size and place are
 // remembered from one opening to the next within the run.
+// Decisions: the layout's origin is taken at the opening, with the window's own insets; bars are outlined (the
+// free segment is unfilled); labels and numbers are centred on their segment and kept inside the window
+// (vertical bars: labels left, numbers right); the resources heading sits at the start of the second bar.
 #pragma once
 #include <cstdint>
 

@@ -2,6 +2,9 @@
 // amplitudes, the palette grid, rendering two one-bit masks into a 24-bit or an 8-bit (palette index) buffer,
 // block colours for the reveal and the background's rotation. Every rendering also fills a top-down RGB copy
 // of what is shown, which the block colours are taken from.
+// Decisions: a block's colour is the exact mean of its pixels at every block size (the host's stretch ANDs
+// colours, which darkens them); a dither amplitude never goes below 0 and channels are held to 0..0xFFFF, so a
+// scheme whose fourth corner leaves the range cannot wrap; a scheme group must be exactly 18 hex digits.
 #pragma once
 #include <cstdint>
 

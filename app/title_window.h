@@ -3,6 +3,8 @@
 // a caption window below it. A first key finishes the picture, a second closes it ("/" in colour starts the
 // background's rotation instead); a click closes it. While the start-up flag is set, closing it with a key or a
 // click sends the New Graph shortcut to the main window (a key with Alt held is passed on in its place).
+// Decisions: the caption draws its prompt itself, centred, sized from the text's width and line height; masks
+// 500 and 501 are drawn by res/bitmaps/title_masks.py; missing or mismatched masks show no title window.
 #pragma once
 #include <cstdint>
 
