@@ -42,6 +42,7 @@ constexpr double kRotationStep = 0.1;
 TitleWindow* gTitle = nullptr;
 bool gStartup = false;
 int16_t gHourForTest = -1;
+TitleKeyRouteFn gRouteKey = WindowRouteKeyDown;
 
 int32_t Width(const TitleWindow* t) { return t->maskA->width; }
 int32_t Height(const TitleWindow* t) { return t->maskA->height; }
@@ -347,7 +348,7 @@ void CloseWith(TitleWindow* t, const KeyRecord* altKey) {
   if (!gStartup) return;
   gStartup = false;
   KeyRecord key = altKey ? *altKey : KeyRecord{'N', 'n', KeyModAlt};
-  WindowRouteKeyDown(false, &key, 0, 0);
+  gRouteKey(false, &key, 0, 0);
 }
 
 void TitleKeyDown(WindowRecord* w, KeyRecord* key, int16_t /*x*/, int16_t /*y*/) {
@@ -484,3 +485,4 @@ void TitleWindowTickNow(int16_t restartLevel) {
 void TitleSetStartup(bool on) { gStartup = on; }
 bool TitleIsStartup() { return gStartup; }
 void TitleSetHourForTest(int16_t hour) { gHourForTest = hour; }
+void TitleSetKeyRouteForTest(TitleKeyRouteFn fn) { gRouteKey = fn ? fn : WindowRouteKeyDown; }

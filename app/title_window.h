@@ -14,6 +14,7 @@
 struct BitmapPort;
 struct ColorTable;
 struct GraphicsPort;
+struct KeyRecord;
 struct PixelBuffer;
 struct TimerEntry;
 struct WindowRecord;
@@ -57,6 +58,10 @@ TitleWindow* TitleWindowCurrent();  // null while none is open
 // The start-up flag: set by the application before the first show, cleared by the first close.
 void TitleSetStartup(bool on);
 bool TitleIsStartup();
+// Where a closing key goes on at start-up: WindowRouteKeyDown (to the main window) unless tests set another
+// (null restores it).
+using TitleKeyRouteFn = void (*)(bool toControl, KeyRecord* key, int16_t x, int16_t y);
+void TitleSetKeyRouteForTest(TitleKeyRouteFn fn);
 // Benchmarks: one reveal tick now, in place of the pending one; with restartLevel 0 to 6 the reveal first
 // restarts at that level.
 void TitleWindowTickNow(int16_t restartLevel);

@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "host/raster/gdi_objects.h"
 #include "host/raster/surface_file.h"
 #include "host/window/keyboard.h"
 #include "platform/events/cursor_state.h"
+#include "platform/events/input_state.h"
+#include "platform/events/key_events.h"
 #include "platform/events/timer_queue.h"
 #include "platform/graphics/bitmap_port.h"
 #include "platform/graphics/color_table.h"
@@ -162,18 +165,42 @@ TEST_F(TitleWindowTest, SlashRotatesInColourAndClosesInBlackAndWhite) {
   EXPECT_EQ(TimerQueueCount(), 0u);
 }
 
-TEST_F(TitleWindowTest, AClickOrAnAltKeyCloses) {
-  Open();
-  TitleSetStartup(true);
-  const WinGeometry g = T()->window->geometry;
-  Click(g.contentX + 10, g.contentY + 10);  // during the reveal
-  EXPECT_EQ(T(), nullptr);
-  EXPECT_FALSE(TitleIsStartup());
-  TearDown();
+std::vector<KeyRecord> gRouted;
+void RecordRoute(bool, KeyRecord* key, int16_t, int16_t) { gRouted.push_back(*key); }
 
-  Open();
-  Key('Q', {HostVkControl, HostVkMenu});
-  EXPECT_EQ(T(), nullptr);
+// At start-up the closing input goes on to the main window as one key: the New Graph shortcut, or the Alt key
+// itself (never both); later closings pass nothing on.
+TEST_F(TitleWindowTest, ClosingAtStartUpPassesOneKeyOn) {
+  struct Case {
+    const char* name;
+    bool startup;
+    void (*close)(const WinGeometry& g);
+    std::vector<uint8_t> routedChars;  // with their modifiers all Alt
+  };
+  const Case cases[] = {
+      {"two keys", true, [](const WinGeometry&) { Key('A'); Key('B'); }, {'N'}},
+      {"a click during the reveal", true, [](const WinGeometry& g) { Click(g.contentX + 10, g.contentY + 10); }, {'N'}},
+      {"an Alt key", true, [](const WinGeometry&) { Key('Q', {HostVkControl, HostVkMenu}); }, {'q'}},
+      {"two keys later", false, [](const WinGeometry&) { Key('A'); Key('B'); }, {}},
+      {"an Alt key later", false, [](const WinGeometry&) { Key('Q', {HostVkControl, HostVkMenu}); }, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open();
+    TitleSetStartup(c.startup);
+    TitleSetKeyRouteForTest(RecordRoute);
+    gRouted.clear();
+    c.close(T()->window->geometry);
+    EXPECT_EQ(T(), nullptr);
+    EXPECT_FALSE(TitleIsStartup());
+    ASSERT_EQ(gRouted.size(), c.routedChars.size());
+    for (size_t i = 0; i < gRouted.size(); ++i) {
+      EXPECT_EQ(gRouted[i].ch, c.routedChars[i]);
+      EXPECT_TRUE(gRouted[i].modifiers & KeyModAlt);
+    }
+    TitleSetKeyRouteForTest(nullptr);
+    TearDown();
+  }
 }
 
 TEST_F(TitleWindowTest, BlackAndWhiteRevealsTheCombinedMasksInWhite) {
@@ -240,6 +267,11 @@ TEST_F(TitleWindowTest, ThePaletteGridDecidesBetweenTheEightAndTwentyFourBitPath
     }
     ScreenPaletteFree(p);
     Key('A');
+    Key(HostVkOem2);  // the rotation gives its colours back and takes new ones at every tick: never more
+    for (int i = 0; i < 4; ++i) EventPumpOnceAny();
+    p = ScreenPaletteNew(MainPortGet());
+    EXPECT_GE(ScreenPaletteFreeSlots(p), c.freeEntries - 3 * 64);
+    ScreenPaletteFree(p);
     Key('B');
     p = ScreenPaletteNew(MainPortGet());
     EXPECT_EQ(ScreenPaletteFreeSlots(p), c.freeEntries);  // the colours were given back
