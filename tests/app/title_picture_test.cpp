@@ -14,7 +14,10 @@ namespace {
 class TitlePictureTest : public testing::Test {
  protected:
   void SetUp() override { PlatformStartup(); }
-  void TearDown() override { PlatformShutdown(); }
+  void TearDown() override {
+    PlatformShutdown();
+    PlatformStartupResetForTest();
+  }
 };
 
 constexpr uint16_t C(uint8_t b) { return static_cast<uint16_t>(b * 257); }

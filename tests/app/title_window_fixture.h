@@ -28,6 +28,7 @@
 class HeadlessAppTest : public testing::Test {
  protected:
   void Start(int32_t bitsPerPixel = 24) {
+    PlatformStartupResetForTest();  // whatever ran before in this process
     HostClockUseFake(100000);
     HostWindowServerReset();
     HostFontUseSource(HostFakeFontSource());
