@@ -289,6 +289,12 @@ TEST_F(MemoryMonitorTest, EveryLayoutDrawsZeroAndHugeFigures) {
       EXPECT_EQ(MonitorDrawCount(), before + 1);
       MonitorInvalidate();
       Settle();
+      // A window shrunk far below its layout: bars of no length, texts with no room.
+      WindowRecord* w = Window();
+      WindowPlace(w, w->geometry.contentX, w->geometry.contentY, 3, 2, false);
+      MonitorRefreshNow();
+      MonitorInvalidate();
+      Settle();
       MonitorClose();
     }
   }
