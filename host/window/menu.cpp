@@ -13,6 +13,11 @@
 
 namespace {
 
+int32_t& DrawCount() {
+  static int32_t count = 0;
+  return count;
+}
+
 std::unordered_set<HostMenu*>& Live() {
   static auto* live = new std::unordered_set<HostMenu*>;
   return *live;
@@ -252,6 +257,7 @@ HostMenu* HostGetMenu(HostWindow* window) {
 bool HostDrawMenuBar(HostWindow* window) {
   ServerWindow* w = ServerWindowFind(window);
   if (!w) return false;
+  ++DrawCount();
   FrameRedraw(w);
   MenuBarChanged(w);
   return true;
@@ -285,4 +291,7 @@ void MenuForgetWindow(ServerWindow* w) {
 void MenuReset() {
   for (HostMenu* m : Live()) delete m;
   Live().clear();
+  DrawCount() = 0;
 }
+
+int32_t MenuBarDrawCount() { return DrawCount(); }

@@ -74,3 +74,4 @@ HostMenu* MenuItemPopup(const HostMenuItem& item);  // null unless the item hold
 void MenuUpdateSystemMenu(ServerWindow* w);
 void MenuForgetWindow(ServerWindow* w);
 void MenuReset();  // every menu destroyed
+int32_t MenuBarDrawCount();  // DrawMenuBar calls since the reset, for tests

@@ -154,6 +154,8 @@ void MenuBarInsertMenu(MenuBar* bar, Menu* after, Menu* menu) {
   menu->bar = bar;
   menu->inBar = 0;
   MenuMirrorBar(bar, false);
+  // Its entries were kept in the model while it was in no installed bar.
+  MenuMirrorMenu(menu);
   Tell(MenuChangeAdded, MenuKindMenu, menu);
 }
 
