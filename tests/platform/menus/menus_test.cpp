@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "host/raster/device.h"
+#include "host/raster/surface.h"
+#include "host/raster/surface_file.h"
 #include "host/window/keyboard.h"
 #include "host/window/menu.h"
 #include "host/window/menu_bar.h"
@@ -522,6 +527,44 @@ TEST_F(MenusTest, FreeingAllAtShutDownUnlinksEveryObject) {
   EXPECT_EQ(MenuAllMenus()->first, nullptr);
   EXPECT_EQ(EditMenuMenu(), nullptr);
   (void)loose;
+}
+
+// The screen as the menu loop waits with the pull-down open: the top-left corner, the bar and the pull-down.
+void CaptureCorner(void* data) {
+  auto** shot = static_cast<HostSurface**>(data);
+  if (*shot) return;
+  const HostSurface* screen = HostScreen()->surface;
+  *shot = HostSurfaceNew(240, 150, HostFormatRgb32);
+  for (int32_t y = 0; y < 150; ++y)
+    for (int32_t x = 0; x < 240; ++x) HostSurfaceSetPixel(*shot, x, y, HostSurfaceGetPixel(screen, x, y));
+}
+
+TEST_F(MenusTest, TheBarAndAnOpenPullDownMatchTheReferenceImage) {
+  Standard();
+  EditMenuInstall(7);
+  Settle();
+  HostSurface* shot = nullptr;
+  HostHeadlessOnWait(CaptureCorner, &shot);
+  Press(Centre(Title(1).rect));
+  Settle();
+  HostHeadlessOnWait(nullptr, nullptr);
+  ASSERT_NE(shot, nullptr);
+  const std::string reference = std::string(CURVIX_TEST_DATA_DIR) + "/platform/menus/menu_pulldown.ppm";
+  if (std::getenv("CURVIX_WRITE_REFERENCE")) ASSERT_TRUE(HostSurfaceWriteFile(shot, reference.c_str()));
+  HostSurface* expected = HostSurfaceReadFile(reference.c_str());
+  ASSERT_NE(expected, nullptr) << reference;
+  ASSERT_EQ(expected->width, shot->width);
+  ASSERT_EQ(expected->height, shot->height);
+  int differences = 0;
+  for (int32_t y = 0; y < shot->height; ++y)
+    for (int32_t x = 0; x < shot->width; ++x) differences += HostSurfaceGetPixel(shot, x, y) != HostSurfaceGetPixel(expected, x, y);
+  if (differences) {
+    const std::string actual = (std::filesystem::temp_directory_path() / "curvix-menu-pulldown-actual.ppm").string();
+    HostSurfaceWriteFile(shot, actual.c_str());
+    ADD_FAILURE() << differences << " pixels differ; the screen is in " << actual;
+  }
+  HostSurfaceFree(expected);
+  HostSurfaceFree(shot);
 }
 
 }  // namespace
