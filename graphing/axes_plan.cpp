@@ -420,6 +420,16 @@ void AxesWorldToPixel(const AxesPlan* plan, double a, double b, Point16* out) {
   out->v = AxesAxisPixel(plan, 1, y);
 }
 
+void AxesWorldToPixelD(const AxesPlan* plan, double a, double b, double* h, double* v) {
+  double x = a, y = b;
+  if (plan->kind == AxesKindPolar) {
+    x = a * MathCos(b);
+    y = a * MathSin(b);
+  }
+  *h = ExactPixel(plan, 0, x);
+  *v = ExactPixel(plan, 1, y);
+}
+
 void AxesPixelToWorld(const AxesPlan* plan, Point16 p, double* x, double* y) {
   *x = WorldOfPixel(plan, 0, p.h);
   *y = WorldOfPixel(plan, 1, p.v);
