@@ -1,7 +1,8 @@
 // Dashed lines, frames and rounded bars with holes, and thick and dashed thick segments, on the current port
 // with the current style. Dashed lines and bars take inclusive ends; a thick segment of thickness t is the
 // outline of half width t (2t wide, t beyond each end). A dashed thick line keeps its dash phase in the
-// caller's double, so a polyline drawn segment by segment continues its pattern.
+// caller's double, so a polyline drawn segment by segment continues its pattern. A piece of one pixel (a line
+// from a point to itself draws nothing) is drawn as that pixel.
 #pragma once
 #include <cstdint>
 
