@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/graphics/point_arrays.h"
 #include "platform/memory/memory.h"
 #include "platform/numbers/math_real.h"
 
@@ -81,6 +82,13 @@ DblPt* GeomThickPolylineOutlineD(int32_t count, const DblPt* points, double h, i
   const size_t n = cycle.size();
   for (size_t i = 0; i < n; ++i) AppendJoin(&out, cycle[(i + n - 1) % n], cycle[i], cycle[(i + 1) % n], h);
   return Copied(out, outCount);
+}
+
+Point16* GeomThickPolylineOutline(int32_t count, const Point16* points, double h, int32_t* outCount) {
+  std::vector<DblPt> doubles(static_cast<size_t>(count > 0 ? count : 0));
+  PtArrayToDouble(count, points, doubles.data());
+  DblPt* outline = GeomThickPolylineOutlineD(count, doubles.data(), h, outCount);
+  return PtArrayFromDoubleFree(*outCount, outline);
 }
 
 bool GeomClipSegment(DblPt* a, DblPt* b, double limit, double* t0Out, double* t1Out) {

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/graphics/rect16.h"
+
 struct DblPt {
   double x;
   double y;
@@ -17,6 +19,9 @@ DblPt GeomLineIntersection(DblPt p1, DblPt d1, DblPt p2, DblPt d2);
 // mitre, or a bevel for a turn back sharper than about 169 degrees); all points alike give the 4-point square
 // of side 2h. A new array (MemAlloc) of *outCount points; count must be at least 1.
 DblPt* GeomThickPolylineOutlineD(int32_t count, const DblPt* points, double h, int32_t* outCount);
+
+// The same over 16-bit points: converted to doubles and the outline rounded back (floor(x + 0.5), saturated).
+Point16* GeomThickPolylineOutline(int32_t count, const Point16* points, double h, int32_t* outCount);
 
 // The part of the segment a-b inside the box [-limit, limit] on both axes; false when none of it is (or a
 // coordinate is not finite). t0 and t1 (either may be null) get the parameters of the part, 0 <= t0 <= t1 <= 1.

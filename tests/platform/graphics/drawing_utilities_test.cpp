@@ -333,6 +333,15 @@ TEST(ThickOutline, LinesGetSquareEndsAndTurnsMitresOrBevels) {
     EXPECT_EQ(std::fabs(p.x - 5.0), 6.0);
     EXPECT_EQ(std::fabs(p.y - 5.0), 6.0);
   }
+  // The 16-bit form rounds the outline back.
+  const Point16 line16[2] = {{0, 0}, {0, 10}};
+  int32_t n16 = 0;
+  Point16* out16 = GeomThickPolylineOutline(2, line16, 1.5, &n16);
+  ASSERT_EQ(n16, 4);
+  EXPECT_EQ(out16[0].h, -1);  // -1.5 rounds up
+  EXPECT_EQ(out16[0].v, -1);
+  EXPECT_EQ(out16[2].v, 12);  // 11.5 rounds up
+  MemFree(out16);
   // A straight vertex: one point at distance h.
   EXPECT_EQ(outline({{0, 0}, {5, 0}, {10, 0}}, 2).size(), 5u);
   // Meeting points are rounded halves up; parallel lines give the first point.
