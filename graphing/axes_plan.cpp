@@ -4,12 +4,14 @@
 #include <cmath>
 #include <cstring>
 
+#include "controls/alignment.h"
 #include "graphing/axes_tick_step.h"
 #include "graphing/view_geometry.h"
 #include "graphing/view_tick_settings.h"
 #include "platform/numbers/math_real.h"
 #include "platform/memory/memory.h"
 #include "relations/typeset/math_text.h"
+#include "relations/typeset/math_text_place.h"
 #include "relations/expr/real_text.h"
 
 namespace {
@@ -210,20 +212,6 @@ void PlaceCartesianLabels(AxesPlan* plan) {
   }
 }
 
-// The alignment that puts a box on the side of the point towards which (dx, dy) points (y down).
-uint32_t AlignFromOffset(int32_t dx, int32_t dy) {
-  uint32_t horizontal = dx > 0 ? 1 : dx < 0 ? 2 : 3;
-  uint32_t vertical = dy > 0 ? 8 : dy < 0 ? 4 : 12;
-  return horizontal | vertical;
-}
-
-// Moves an anchor by d away from the box aligned at it: back for an end alignment, not at all when centred.
-int32_t MovedAway(int32_t at, uint32_t bits, uint32_t endBits, uint32_t centredBits, int32_t d) {
-  if (bits == endBits) return at - d;
-  if (bits == centredBits) return at;
-  return at + d;
-}
-
 // A polar label at (r, theta): the 5-pixel offset (its sign the value's) in the direction (dirH, dirV) picks
 // the alignment, and the anchor then moves half a gap further the same way.
 void PlacePolarLabel(AxesPlan* plan, AxesLabel* label, double r, double theta, double dirH, double dirV,
@@ -233,11 +221,11 @@ void PlacePolarLabel(AxesPlan* plan, AxesLabel* label, double r, double theta, d
   double length = value < 0.0 ? -kPolarLabelOffset : kPolarLabelOffset;
   int32_t dx = RoundHalfDown(dirH * length);
   int32_t dy = RoundHalfDown(dirV * length);
-  uint32_t align = AlignFromOffset(dx, dy);
-  int32_t half = plan->labelGap / 2;
-  int32_t h = MovedAway(at.h + dx, align & 3, 2, 3, half);
-  int32_t v = MovedAway(at.v + dy, align & 12, 4, 12, half);
-  SetAnchor(label, h, v, align);
+  const AlignFlags align = AnchorFromDirection(Point16{Held16(dx), Held16(dy)});
+  const auto half = static_cast<int16_t>(plan->labelGap / 2);
+  Point16 anchor;
+  AlignOffsetAnchor(Point16{Held16(at.h + dx), Held16(at.v + dy)}, align, half, half, &anchor);
+  SetAnchor(label, anchor.h, anchor.v, align);
 }
 
 void PlacePolarLabels(AxesPlan* plan) {
@@ -256,13 +244,6 @@ void PlacePolarLabels(AxesPlan* plan) {
     double a = angles[which];
     PlacePolarLabel(plan, &t.labels[which], radius, a, MathCos(a), -MathSin(a), radius);
   }
-}
-
-// Top-left of a w x h box aligned at the point.
-int32_t BoxStart(int32_t at, uint32_t bits, uint32_t endBits, uint32_t centredBits, int32_t size) {
-  if (bits == endBits) return at - size;
-  if (bits == centredBits) return at - (size >> 1);
-  return at;
 }
 
 struct Bounds32 {
@@ -439,6 +420,16 @@ void AxesWorldToPixel(const AxesPlan* plan, double a, double b, Point16* out) {
   out->v = AxesAxisPixel(plan, 1, y);
 }
 
+void AxesWorldToPixelD(const AxesPlan* plan, double a, double b, double* h, double* v) {
+  double x = a, y = b;
+  if (plan->kind == AxesKindPolar) {
+    x = a * MathCos(b);
+    y = a * MathSin(b);
+  }
+  *h = ExactPixel(plan, 0, x);
+  *v = ExactPixel(plan, 1, y);
+}
+
 void AxesPixelToWorld(const AxesPlan* plan, Point16 p, double* x, double* y) {
   *x = WorldOfPixel(plan, 0, p.h);
   *y = WorldOfPixel(plan, 1, p.v);
@@ -470,15 +461,8 @@ void AxesLabelBox(const AxesPlan* plan, int32_t axis, int32_t which, Rect16* box
   const AxesLabel& label = plan->axis[axis].labels[which];
   char* text = AxesLabelText(plan, axis, which);
   MathTextSetSize(plan->labelSize, Color16{0, 0, 0});
-  TextExtent extent;
-  MathTextMeasure(text, &extent);
+  MathTextPlace(label.anchor, label.align, text, box, origin);
   MemFree(text);
-  int32_t w = extent.right;
-  int32_t h = extent.ascent + extent.descent;
-  int32_t left = BoxStart(label.anchor.h, label.align & 3, 2, 3, w);
-  int32_t top = BoxStart(label.anchor.v, label.align & 12, 4, 12, h);
-  if (box) *box = Rect16FromXY(Held16(left), Held16(top), Held16(left + w), Held16(top + h));
-  if (origin) *origin = Point16{Held16(left), Held16(top + extent.ascent)};
 }
 
 bool AxesPolarArcDrawn(const AxesPlan* plan, int32_t which) {

@@ -110,6 +110,8 @@ void AxesBounds(AxesPlan* plan, Rect16* out);
 // Cartesian (a, b) = (x, y); polar (r, theta) taken as (r cos theta, r sin theta). Pixels are held to the
 // 16-bit range; a NaN lands at -32768.
 void AxesWorldToPixel(const AxesPlan* plan, double a, double b, Point16* out);
+// The same unrounded, for segments that are clipped before they are drawn.
+void AxesWorldToPixelD(const AxesPlan* plan, double a, double b, double* h, double* v);
 void AxesPixelToWorld(const AxesPlan* plan, Point16 p, double* x, double* y);
 // The pixel along one axis of a world value (axis 0: h of x, axis 1: v of y), held as AxesWorldToPixel does.
 int16_t AxesAxisPixel(const AxesPlan* plan, int32_t axis, double value);

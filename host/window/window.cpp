@@ -13,6 +13,7 @@
 #include "host/window/key_layout.h"
 #include "host/window/keyboard.h"
 #include "host/window/menu.h"
+#include "host/window/menu_tracking.h"
 #include "host/window/screen_backend.h"
 #include "host/window/frame.h"
 #include "host/window/message_queue.h"
@@ -551,6 +552,7 @@ HostLResult HostCallWindowProc(HostWndProc proc, HostWindow* window, uint32_t me
 void HostWindowServerReset() {
   CompositorReset();
   ServerWindowsReset();
+  MenuTrackingReset();
   MenuReset();
   DialogReset();
   QueueReset();

@@ -46,6 +46,8 @@ Rect16 Rect16FromXY(int32_t left, int32_t top, int32_t right, int32_t bottom) {
   return Rect16{Wrap(top), Wrap(left), Wrap(bottom), Wrap(right)};
 }
 
+int16_t Coord16Held(int32_t x) { return static_cast<int16_t>(x < -32768 ? -32768 : x > 32767 ? 32767 : x); }
+
 void RectSize(Rect16 r, int16_t* width, int16_t* height) {
   if (width) *width = Wrap(r.right - r.left);
   if (height) *height = Wrap(r.bottom - r.top);

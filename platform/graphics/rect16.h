@@ -24,6 +24,8 @@ Point16 Point16Unpack(uint32_t word);
 void Rect16Pack(Rect16 r, uint32_t* first, uint32_t* second);
 Rect16 Rect16Unpack(uint32_t first, uint32_t second);
 Rect16 Rect16FromXY(int32_t left, int32_t top, int32_t right, int32_t bottom);
+// A coordinate held to the 16-bit range (where wrapping would move a far-off point to the other side).
+int16_t Coord16Held(int32_t x);
 
 void RectSize(Rect16 r, int16_t* width, int16_t* height);  // either may be null
 void RectCenter(Rect16 r, Point16* out);

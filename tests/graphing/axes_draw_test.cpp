@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
@@ -128,6 +129,25 @@ TEST_F(AxesDrawTest, ArrowheadsTipTheAxisAndKeepTicksClear) {
   EXPECT_EQ(rows[9][15], '#');  // the last tick, at x = 5
 }
 
+TEST_F(AxesDrawTest, ArrowheadsWithAThicknessAreTheOutlineOfTheThickTriangle) {
+  const uint32_t mask = AxesMaskArrowHigh1 | AxesMaskArrowHigh2 | AxesMaskHaloArrows;
+  AxesPlan plan = Plan(kPlot, mask, kTens, 0, AxesKindCartesian, 1);
+  Rows normal = Render(plan, kSide, kSide, false), grown = Render(plan, kSide, kSide, true);
+  int normalInk = 0, grownInk = 0;
+  for (int v = 0; v < kSide; ++v)
+    for (int h = 0; h < kSide; ++h) {
+      normalInk += normal[v][h] == '#';
+      grownInk += grown[v][h] == '#';
+      if (normal[v][h] == '#') EXPECT_EQ(grown[v][h], '#') << h << "," << v;
+    }
+  EXPECT_GT(grownInk, normalInk + 10);
+  // One pixel round the x arrowhead, on every side of it (the triangle was turned to grow outwards).
+  EXPECT_EQ(normal[7][17], '.');
+  EXPECT_EQ(grown[7][17], '#');
+  EXPECT_EQ(grown[10][16], '#');
+  EXPECT_EQ(grown[13][17], '#');
+}
+
 // Regions a dialog may hand over before checking them: the plan ends, has no ticks, and draws what it can.
 TEST_F(AxesDrawTest, DegenerateRegionsEndWithoutTicks) {
   const double nan = std::nan(""), inf = HUGE_VAL;
@@ -190,6 +210,112 @@ TEST_F(AxesLabelDrawTest, LabelsStayInTheirBoxesAndHaloAsRoundedBoxes) {
       EXPECT_EQ(halo[box.top - 1][box.left + 3], '.');
     }
   }
+}
+
+}  // namespace
+namespace {
+
+// A quarter of radius 10 on a 41 x 41 plot: 4 pixels a unit, the origin at the bottom-left pixel (0, 40).
+constexpr Rect16 kQuarterPlot{0, 0, 41, 41};
+constexpr AxesRegion kQuarter{{0, 10}, {0, 1.5707963267948966}};
+
+class AxesPolarDrawTest : public AxesTest {
+ protected:
+  static int Ink(const Rows& rows) {
+    int n = 0;
+    for (const std::string& r : rows) n += static_cast<int>(std::count(r.begin(), r.end(), '#'));
+    return n;
+  }
+  // Some ink within one pixel of (h, v).
+  static bool InkNear(const Rows& rows, double h, double v) {
+    for (int dv = -1; dv <= 1; ++dv)
+      for (int dh = -1; dh <= 1; ++dh) {
+        const int x = static_cast<int>(std::floor(h)) + dh, y = static_cast<int>(std::floor(v)) + dv;
+        if (y >= 0 && y < static_cast<int>(rows.size()) && x >= 0 && x < static_cast<int>(rows[y].size()) && rows[y][x] == '#')
+          return true;
+      }
+    return false;
+  }
+};
+
+TEST_F(AxesPolarDrawTest, RaysAndArcsBoundTheSector) {
+  Rows rows = Render(Plan(kQuarterPlot, AxesMaskLine1 | AxesMaskLine2, kQuarter, 0, AxesKindPolar), 41, 41, false);
+  EXPECT_EQ(rows[40], std::string(41, '#'));  // the ray at theta 0
+  for (int v = 0; v < 41; ++v) EXPECT_EQ(rows[v][0], '#') << v;  // the ray at a quarter turn
+  for (double theta : {0.3, 0.785, 1.2}) {
+    SCOPED_TRACE(theta);
+    EXPECT_TRUE(InkNear(rows, 40 * std::cos(theta), 40 - 40 * std::sin(theta)));  // on the arc of radius 10
+    EXPECT_FALSE(InkNear(rows, 20 * std::cos(theta), 40 - 20 * std::sin(theta)));  // inside the sector
+  }
+  // The rays alone, the arcs alone.
+  Rows rays = Render(Plan(kQuarterPlot, AxesMaskLine1, kQuarter, 0, AxesKindPolar), 41, 41, false);
+  EXPECT_FALSE(InkNear(rays, 28.3, 11.7));
+  Rows arcs = Render(Plan(kQuarterPlot, AxesMaskLine2, kQuarter, 0, AxesKindPolar), 41, 41, false);
+  EXPECT_EQ(arcs[20][0], '.');
+  EXPECT_TRUE(InkNear(arcs, 28.3, 11.7));
+}
+
+TEST_F(AxesPolarDrawTest, TicksCrossTheRaysAndArcsIntoTheSector) {
+  const uint32_t lines = AxesMaskLine1 | AxesMaskLine2;
+  AxesPlan plan = Plan(kQuarterPlot, lines | AxesMaskTicks1 | AxesMaskTicks2, kQuarter, 0, AxesKindPolar);
+  ASSERT_EQ(plan.tickHalfLength, 3);
+  ASSERT_DOUBLE_EQ(plan.axis[0].step, 1);
+  Rows ticked = Render(plan, 41, 41, false);
+  Rows bare = Render(Plan(kQuarterPlot, lines, kQuarter, 0, AxesKindPolar), 41, 41, false);
+  // r = 5 on both rays: 4 pixels into the sector.
+  for (int d = 1; d <= 3; ++d) {
+    EXPECT_EQ(ticked[40 - d][20], '#') << d;
+    EXPECT_EQ(ticked[20][d], '#') << d;
+  }
+  EXPECT_EQ(ticked[40 - 5][20], '.');
+  EXPECT_EQ(ticked[20][5], '.');
+  // Every pixel the ticks add lies in the sector: inside the arc of radius 10, so the ticks on it point inwards.
+  int added = 0;
+  for (int v = 0; v < 41; ++v)
+    for (int h = 0; h < 41; ++h) {
+      if (ticked[v][h] == bare[v][h]) continue;
+      ++added;
+      EXPECT_LE(std::hypot(h + 0.5, 40.5 - v), 41.5) << h << "," << v;
+    }
+  EXPECT_GT(added, 40);
+  // A theta tick at 0.6 on the arc, three pixels in.
+  EXPECT_TRUE(InkNear(ticked, 37 * std::cos(0.6), 40 - 37 * std::sin(0.6)));
+  EXPECT_FALSE(InkNear(bare, 37 * std::cos(0.6), 40 - 37 * std::sin(0.6)));
+}
+
+TEST_F(AxesPolarDrawTest, AFullCircleAroundTheOriginLeavesOutTheSmallerArc) {
+  // r from -5 to 10 over a whole turn on a 61 x 61 plot: the circle of radius 10 only.
+  AxesPlan plan = Plan(Rect16{0, 0, 61, 61}, AxesMaskLine2, AxesRegion{{-5, 10}, {0, 6.283185307179586}}, 0,
+                       AxesKindPolar);
+  Rows rows = Render(plan, 61, 61, false);
+  double ch = 0, cv = 0;
+  AxesWorldToPixelD(&plan, 0, 0, &ch, &cv);
+  const double scale = plan.axis[0].scale;
+  for (double theta : {0.5, 2.0, 4.0}) {
+    SCOPED_TRACE(theta);
+    EXPECT_TRUE(InkNear(rows, ch + 10 * scale * std::cos(theta), cv - 10 * scale * std::sin(theta)));
+    EXPECT_FALSE(InkNear(rows, ch + 5 * scale * std::cos(theta), cv - 5 * scale * std::sin(theta)));
+  }
+}
+
+TEST_F(AxesPolarDrawTest, TheHaloPassThickensTheFlaggedLines) {
+  const uint32_t mask = AxesMaskLine1 | AxesMaskLine2 | AxesMaskTicks1;
+  EXPECT_EQ(Ink(Render(Plan(kQuarterPlot, mask, kQuarter, 0, AxesKindPolar, 1), 41, 41, true)), 0);
+  AxesPlan halo = Plan(kQuarterPlot, mask | AxesMaskHaloLines, kQuarter, 0, AxesKindPolar, 1);
+  Rows normal = Render(halo, 41, 41, false), grown = Render(halo, 41, 41, true);
+  for (int v = 0; v < 41; ++v)
+    for (int h = 0; h < 41; ++h)
+      if (normal[v][h] == '#') EXPECT_EQ(grown[v][h], '#') << h << "," << v;
+  EXPECT_GT(Ink(grown), Ink(normal) * 3 / 2);
+  EXPECT_EQ(grown[20][1], '#');  // the quarter-turn ray, two pixels wide
+}
+
+TEST_F(AxesPolarDrawTest, ASliverFarFromItsOriginIsDrawnWithoutOverflow) {
+  // The origin lies millions of pixels away: rays, arcs and ticks are clipped in doubles before drawing.
+  AxesPlan plan = Plan(kQuarterPlot, 0xFFFF, AxesRegion{{1e6, 1e6 + 10}, {0.5, 0.5 + 1e-5}}, 0, AxesKindPolar, 1);
+  Rows rows = Render(plan, 41, 41, false);
+  Render(plan, 41, 41, true);
+  EXPECT_GT(Ink(rows), 0);
 }
 
 }  // namespace
