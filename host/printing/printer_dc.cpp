@@ -57,6 +57,8 @@ struct HostPrinterDc {
 namespace {
 
 HostPrintError gFailNext[4];
+bool gTickEveryCall;
+void (*gBeforeSubmit)();
 int32_t gAbortCount;
 int32_t gLastJobId;
 
@@ -78,7 +80,7 @@ bool Tick(HostPrinterDc* p, bool force) {
   if (p->abortRequested) return false;
   if (!p->busy) return true;
   const Clock::time_point now = Clock::now();
-  if (!force && now - p->lastTick < kTickEvery) return true;
+  if (!force && !gTickEveryCall && now - p->lastTick < kTickEvery) return true;
   p->lastTick = now;
   if (p->abortProc && p->abortProc(p, 0) == 0) p->abortRequested = true;
   return !p->abortRequested;
@@ -321,6 +323,7 @@ int32_t HostPrinterEndDoc(HostPrinterDc* p) {
     done = !p->abortRequested && failure == 0;
     if (failure != 0) error = HostPrintErrorFromErrno(failure);
   } else if (done) {
+    if (gBeforeSubmit) gBeforeSubmit();
     error = CupsSubmitPdf(p->names.device, p->documentName.c_str(), p->mode.media, p->filePath.c_str(), CupsTick, p);
     done = error == HostPrintErrorNone;
   }
@@ -357,3 +360,5 @@ int32_t HostPrinterAbortDoc(HostPrinterDc* p) {
 
 void HostPrintFailNextForTest(HostPrintStep step, HostPrintError error) { gFailNext[static_cast<int>(step)] = error; }
 int32_t HostPrintAbortCountForTest() { return gAbortCount; }
+void HostPrintTickEveryCallForTest(bool every) { gTickEveryCall = every; }
+void HostPrintSetBeforeSubmitForTest(void (*fn)()) { gBeforeSubmit = fn; }

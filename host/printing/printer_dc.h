@@ -61,3 +61,8 @@ enum class HostPrintStep : uint8_t { StartDoc, StartPage, EndPage, EndDoc };
 void HostPrintFailNextForTest(HostPrintStep step, HostPrintError error);
 // Tests: how many jobs were ended by an abort (AbortDoc, or a stop asked through the abort procedure).
 int32_t HostPrintAbortCountForTest();
+// Tests: the abort procedure is called at every chance a step has, not paced, so that a test's injected input
+// is taken in a known number of calls whatever the machine's speed.
+void HostPrintTickEveryCallForTest(bool every);
+// Tests: called as a job's submission to the print server begins (null: nothing).
+void HostPrintSetBeforeSubmitForTest(void (*fn)());
