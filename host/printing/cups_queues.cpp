@@ -107,12 +107,15 @@ struct Sending {
   void* data;
   Clock::time_point silentUntil;
   bool stopped = false;
+  // While the job is being made its number is not known yet, so it could not be cancelled: a stop then waits
+  // for the answer.
+  bool makingJob = false;
 };
 
 int KeepWaiting(http_t*, void* data) {
   auto* s = static_cast<Sending*>(data);
   if (!s->tick(s->data, true)) s->stopped = true;
-  return !s->stopped && Clock::now() < s->silentUntil;
+  return (!s->stopped || s->makingJob) && Clock::now() < s->silentUntil;
 }
 
 bool Tick(Sending* s, bool force) {
@@ -222,7 +225,9 @@ HostPrintError CupsSubmitPdf(const char* queue, const char* jobName, const char*
   httpSetTimeout(http, kPollSeconds, KeepWaiting, &s);
   cups_option_t* options = nullptr;
   int count = media && media[0] ? cupsAddOption("media", media, 0, &options) : 0;
+  s.makingJob = true;
   const int job = cupsCreateJob(http, queue, jobName, count, options);
+  s.makingJob = false;
   cupsFreeOptions(count, options);
   HostPrintError error = HostPrintErrorNone;
   if (job <= 0) {
