@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/raster/device.h"
+#include "host/printing/print_dialogs.h"
 #include "platform/graphics/device_check.h"
 #include "platform/printing/print_dialogs.h"
 #include "print_fixture.h"
@@ -101,6 +102,46 @@ TEST_F(PrinterRecordTest, ADriverWithoutStretchingOfDeviceIndependentBitmapsGets
   PrinterPrintDialog(printer);
   EXPECT_EQ(gWarnings.size(), 1u);
   DeviceCheckSetPresenter(nullptr);
+}
+
+// The dialogs' stand-in: OK with A5 turned to landscape (for "PDF file": the output file unchanged), or Cancel
+// after changing the blocks it was handed.
+bool gAnswerOk;
+HostPrintDialogRequest gAsked;
+bool AnswerA5Landscape(HostPrintDialogRequest* request) {
+  gAsked = *request;
+  HostDevModeSetPaper(&request->mode, HostPaperA5);
+  request->mode.orientation = HostLandscape;
+  return gAnswerOk;
+}
+
+TEST_F(PrinterRecordTest, OkInADialogGivesANewContextAndGeometryAndCancelChangesNothing) {
+  PrinterRecord* printer = PdfPrinter();
+  ASSERT_NE(printer, nullptr);
+  HostPrintDialogSetAnswerForTest(AnswerA5Landscape);
+  const Rect16 paper = printer->paper;
+  HostPrinterDc* context = printer->context;
+  for (bool setup : {true, false}) {
+    SCOPED_TRACE(setup ? "Print Setup" : "Print");
+    gAnswerOk = false;
+    EXPECT_FALSE(setup ? PrinterSetupDialog(printer) : PrinterPrintDialog(printer));
+    EXPECT_EQ(printer->context, context);
+    EXPECT_TRUE(RectEqual(printer->paper, paper));
+    EXPECT_EQ(printer->mode->paper, HostPaperA4);
+    EXPECT_EQ(gAsked.setup, setup);
+    EXPECT_EQ(gAsked.fromPage, 1);
+    EXPECT_EQ(gAsked.maxPage, 1);
+    EXPECT_EQ(gAsked.copies, 1);
+  }
+  gAnswerOk = true;
+  EXPECT_TRUE(PrinterSetupDialog(printer));
+  EXPECT_NE(printer->context, nullptr);
+  EXPECT_EQ(printer->mode->paper, HostPaperA5);
+  EXPECT_TRUE(RectEqual(printer->paper, Rect16{0, 0, 1748, 2480}));
+  EXPECT_TRUE(RectEqual(printer->printable, Rect16{0, 0, 1748, 2480}));
+  EXPECT_EQ(printer->names->output, Output().string());
+  HostPrintDialogSetAnswerForTest(nullptr);
+  EXPECT_FALSE(PrinterPrintDialog(printer));  // the dialogs themselves are not built: Cancel
 }
 
 }  // namespace
