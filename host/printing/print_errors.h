@@ -15,7 +15,6 @@ enum HostPrintError : uint32_t {
   HostPrintErrorServer = 0x7102,    // the print server did not answer or refused the job
   HostPrintErrorEncoding = 0x7103,  // the PDF writer failed
   HostPrintErrorOrder = 0x7104,     // a step out of order: no document, no page begun, a job already open
-  HostPrintErrorPaper = 0x7105,     // the printer or its paper cannot be used
 };
 
 // A failed file call's errno: a full disk or quota is no spool space, no memory is out of memory, anything
