@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <future>
 #include <new>
 #include <string>
 
@@ -26,6 +28,8 @@ namespace {
 
 constexpr int32_t kStripPixels = 1 << 18;  // about a megabyte of pixels between two ticks
 
+constexpr auto kSyncPoll = std::chrono::milliseconds(10);
+
 int32_t gFailNextWrite;  // errno value of the next write's hooked failure, 0 for none
 
 // One write through the host's file calls; the errno value of a failure, 0 when all bytes went.
@@ -41,13 +45,26 @@ int32_t WriteAll(HostFile file, const unsigned char* data, unsigned int length) 
   return errno != 0 ? errno : EIO;
 }
 
-// Pushes the document to the storage device, so that the rename after it never leaves an empty file; the
-// errno value of a failure, 0 on success.
-int32_t SyncFile(HostFile file) { return fsync(file) == 0 ? 0 : errno; }
 
 void Kill(PdfStream* pdf, HostPrintError error) {
   if (!pdf->dead && pdf->error == HostPrintErrorNone) pdf->error = error;
   pdf->dead = true;
+}
+
+// Pushes the document to the storage device, so that the rename after it never leaves an empty file; the
+// errno value of a failure, 0 on success. A large file takes the device a while: the sync waits on a thread of
+// its own, as a system's writeback would, while the tick keeps running here; a stop asked meanwhile marks the
+// document as cancelled once the device is done with the file.
+int32_t SyncFile(PdfStream* pdf) {
+  const HostFile file = pdf->file;
+  std::future<int32_t> synced = std::async(std::launch::async, [file] { return fsync(file) == 0 ? 0 : errno; });
+  bool stopped = false;
+  while (synced.wait_for(kSyncPoll) != std::future_status::ready) {
+    if (!stopped && !pdf->tick(pdf->data)) stopped = true;
+  }
+  const int32_t failure = synced.get();
+  if (stopped && failure == 0) Kill(pdf, HostPrintErrorCancelled);
+  return failure;
 }
 
 cairo_status_t Write(void* closure, const unsigned char* data, unsigned int length) {
@@ -163,13 +180,13 @@ bool PdfStreamFinish(PdfStream* pdf, HostPrintError* error) {
     if (Check(pdf, CAIRO_STATUS_SUCCESS, error)) {
       cairo_surface_destroy(pdf->surface);
       pdf->surface = nullptr;
-      const int32_t failure = SyncFile(pdf->file);
-      if (HostFileClose(pdf->file) && failure == 0) {
+      const int32_t failure = SyncFile(pdf);
+      if (HostFileClose(pdf->file) && failure == 0 && !pdf->dead) {
         delete pdf;
         return true;
       }
       pdf->file = HostNoFile;
-      *error = failure != 0 ? HostPrintErrorFromErrno(failure) : HostPrintErrorFile;
+      *error = failure != 0 ? HostPrintErrorFromErrno(failure) : pdf->dead ? pdf->error : HostPrintErrorFile;
     }
   }
   PdfStreamDiscard(pdf);

@@ -71,6 +71,9 @@ bool QueueDefaults(const char* queue, HostDevNames* names, HostDevMode* mode) {
     CopyText(mode->media, sizeof mode->media, Fits(d.media, sizeof mode->media) ? d.media.c_str() : "");
   }
   mode->resolution = static_cast<int16_t>(d.resolution > 0 ? std::min(d.resolution, HostPrintMaxResolution) : 300);
+  // A server's media that cannot be printed (no size, margins that leave nothing) gives way to A4.
+  HostPrintGeometry geometry;
+  if (!HostPrintGeometryOf(mode, &geometry)) HostDevModeSetPaper(mode, HostPaperA4);
   return true;
 }
 

@@ -14,6 +14,16 @@ HostDevMode Paper(int16_t paper, int16_t orientation, int16_t resolution) {
   return mode;
 }
 
+// An upright paper of any size, without margins.
+HostDevMode Upright(int32_t width, int32_t length, int16_t resolution) {
+  HostDevMode mode{};
+  mode.orientation = HostPortrait;
+  mode.width = width;
+  mode.length = length;
+  mode.resolution = resolution;
+  return mode;
+}
+
 TEST(PrintGeometry, PapersInBothOrientationsWithTheirMarginsTurnedWithThem) {
   struct Case {
     const char* title;
@@ -70,11 +80,7 @@ TEST(PrintGeometry, TheResolutionIsHeldSoThePaperFits16BitsAndItsRasterStaysBoun
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
-    HostDevMode mode{};
-    mode.orientation = HostPortrait;
-    mode.width = c.width;
-    mode.length = c.length;
-    mode.resolution = c.asked;
+    HostDevMode mode = Upright(c.width, c.length, c.asked);
     HostPrintGeometry g;
     ASSERT_TRUE(HostPrintGeometryOf(&mode, &g));
     EXPECT_LE(g.resolution, c.atMost);
@@ -101,11 +107,7 @@ TEST(PrintGeometry, PapersThatCannotBePrintedAreRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
-    HostDevMode mode{};
-    mode.orientation = HostPortrait;
-    mode.width = c.width;
-    mode.length = c.length;
-    mode.resolution = 300;
+    HostDevMode mode = Upright(c.width, c.length, 300);
     std::copy(std::begin(c.margins), std::end(c.margins), mode.margins);
     HostPrintGeometry g;
     EXPECT_FALSE(HostPrintGeometryOf(&mode, &g));
