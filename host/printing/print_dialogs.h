@@ -1,7 +1,8 @@
 // The system's Print Setup dialog (printer, paper, orientation) and Print dialog (printer; for "PDF file" the
-// output file, an existing file replaced only after a Yes). NOT BUILT YET: they wait for the dialog manager's
-// list box, combo box, static and message boxes, and until then answer Cancel (HostPrintDialogsBuilt() is
-// false). Tests can answer in their place; an OK then gives a new context on the answered blocks.
+// output file, an existing file replaced only after a Yes). The windows are NOT BUILT YET: they wait for the
+// dialog manager's list box, combo box, static and message boxes, and until then answer Cancel
+// (HostPrintDialogsBuilt() is false). What they offer and what OK does are built (print_dialog_choices.h).
+// Tests can answer in their place; an OK then gives a new context on the answered blocks.
 #pragma once
 #include <cstdint>
 

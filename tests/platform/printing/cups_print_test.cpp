@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "host/printing/print_dialog_choices.h"
 #include "host/printing/printers.h"
 #include "pdf_tools.h"
 #include "print_fixture.h"
@@ -72,6 +73,23 @@ TEST_F(CupsPrinting, TheQueueIsListedAsTheDefaultAndPrintsATwoPageJob) {
   EXPECT_GE(printer_->paper.bottom, printer_->printable.bottom);
   EXPECT_GE(printer_->paper.right, printer_->printable.right);
   EXPECT_GT(printer_->printable.bottom, 2 * printer_->resolutionY);
+
+  // The dialogs offer the queue's own media first, then the table's papers.
+  HostPrintChoices choices;
+  ASSERT_TRUE(HostPrintChoicesInit(&choices, printer_->names, printer_->mode));
+  EXPECT_EQ(choices.printer, 1);
+  EXPECT_STREQ(HostPrintChoicesPaperName(&choices, 0), "Printer default");
+  EXPECT_STREQ(HostPrintChoicesPaperName(&choices, 1), "A4");
+  EXPECT_EQ(HostPrintChoicesPaperIndex(&choices), 0);
+  ASSERT_TRUE(HostPrintChoicesSelectPaper(&choices, 5));
+  EXPECT_EQ(choices.mode.paper, HostPaperA5);
+  ASSERT_TRUE(HostPrintChoicesSelectPaper(&choices, 0));
+  EXPECT_EQ(choices.mode.width, printer_->mode->width);
+  EXPECT_STREQ(choices.mode.media, printer_->mode->media);
+  ASSERT_TRUE(HostPrintChoicesSelectPrinter(&choices, 0));
+  EXPECT_EQ(choices.names.driver, HostDriverPdfFile);
+  EXPECT_EQ(HostPrintChoicesPaperCount(&choices), HostPaperCount());
+  HostPrintChoicesFree(&choices);
 
   const int16_t inch = printer_->resolutionX;
   ASSERT_TRUE(PrintPages(printer_, 2, Rect16{inch, inch, static_cast<int16_t>(2 * inch), static_cast<int16_t>(2 * inch)}));
