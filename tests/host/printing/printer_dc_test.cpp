@@ -59,7 +59,9 @@ TEST_F(PrinterDcTest, TheChosenFileIsReplacedOnlyWhenTheJobEnds) {
   EXPECT_EQ(ReadFile(Current() / "out.pdf"), "the old document");
   ASSERT_GE(HostPrinterEndDoc(printer_), 1);
   EXPECT_EQ(Files(), std::set<std::string>{"out.pdf"});
-  if (PdfToolsPresent()) EXPECT_EQ(PdfInfoOf(Current() / "out.pdf").pages, 2);
+  if (PdfToolsPresent()) {
+    EXPECT_EQ(PdfInfoOf(Current() / "out.pdf").pages, 2);
+  }
 }
 
 TEST_F(PrinterDcTest, AFailedStepLeavesTheOldFileAsItWasAndTheNextJobPrints) {
@@ -82,7 +84,9 @@ TEST_F(PrinterDcTest, AFailedStepLeavesTheOldFileAsItWasAndTheNextJobPrints) {
     EXPECT_EQ(HostPrintLastError(), HostPrintErrorNoSpoolSpace);
     // Every later step refuses; ending the job closes it.
     EXPECT_LT(HostPrinterStartPage(printer_), 1);
-    if (c.step != HostPrintStep::EndDoc) EXPECT_LT(HostPrinterEndDoc(printer_), 1);
+    if (c.step != HostPrintStep::EndDoc) {
+      EXPECT_LT(HostPrinterEndDoc(printer_), 1);
+    }
     EXPECT_EQ(HostPrinterAbortDoc(printer_), 0);
     EXPECT_EQ(ReadFile(Current() / "out.pdf"), "the old document");
     EXPECT_EQ(Files(), std::set<std::string>{"out.pdf"});

@@ -96,7 +96,9 @@ TEST_F(CupsPrinting, TheQueueIsListedAsTheDefaultAndPrintsATwoPageJob) {
   const std::filesystem::path pdf = cupsd_.WaitForOutput(cupsd_.FirstJob());
   ASSERT_FALSE(pdf.empty()) << "no PDF from cups-pdf in " << PrivateCupsd::OutputFolder() << "; jobs:\n"
                             << cupsd_.CompletedJobs() << cupsd_.OpenJobs();
-  if (PdfToolsPresent()) EXPECT_EQ(PdfInfoOf(pdf).pages, 2);
+  if (PdfToolsPresent()) {
+    EXPECT_EQ(PdfInfoOf(pdf).pages, 2);
+  }
   EXPECT_EQ(cupsd_.OpenJobs(), "");
   EXPECT_TRUE(Files().count("cups.sock"));  // nothing of the job stays beside it
 }
