@@ -21,6 +21,8 @@ constexpr auto kServerSilence = std::chrono::seconds(60);  // a server silent th
 constexpr double kPollSeconds = 0.1;
 constexpr uint32_t kChunk = 64 * 1024;
 
+void (*gJobMade)();
+
 // Never a password prompt: a server that wants one refuses us.
 const char* NoPassword(const char*, http_t*, const char*, const char*, void*) { return nullptr; }
 
@@ -230,6 +232,7 @@ HostPrintError CupsSubmitPdf(const char* queue, const char* jobName, const char*
   s.makingJob = false;
   cupsFreeOptions(count, options);
   HostPrintError error = HostPrintErrorNone;
+  if (job > 0 && gJobMade) gJobMade();
   if (job <= 0) {
     error = s.stopped ? HostPrintErrorCancelled : FromIpp(cupsLastError());
   } else if (!Tick(&s, true)) {
@@ -245,3 +248,5 @@ HostPrintError CupsSubmitPdf(const char* queue, const char* jobName, const char*
   if (job > 0 && error != HostPrintErrorNone) CancelJob(queue, job);
   return error;
 }
+
+void CupsSetJobMadeHookForTest(void (*fn)()) { gJobMade = fn; }

@@ -32,3 +32,5 @@ using CupsTickFn = bool (*)(void* data, bool force);
 // cancels the job it made; the reason comes back as HostPrintErrorCancelled.
 HostPrintError CupsSubmitPdf(const char* queue, const char* jobName, const char* media, const char* path,
                              CupsTickFn tick, void* data);
+// Tests: called once the server has made a submitted job, before its document is sent (null: nothing).
+void CupsSetJobMadeHookForTest(void (*fn)());

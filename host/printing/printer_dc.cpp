@@ -58,7 +58,6 @@ namespace {
 
 HostPrintError gFailNext[4];
 bool gTickEveryCall;
-void (*gBeforeSubmit)();
 int32_t gAbortCount;
 int32_t gLastJobId;
 
@@ -323,7 +322,6 @@ int32_t HostPrinterEndDoc(HostPrinterDc* p) {
     done = !p->abortRequested && failure == 0;
     if (failure != 0) error = HostPrintErrorFromErrno(failure);
   } else if (done) {
-    if (gBeforeSubmit) gBeforeSubmit();
     error = CupsSubmitPdf(p->names.device, p->documentName.c_str(), p->mode.media, p->filePath.c_str(), CupsTick, p);
     done = error == HostPrintErrorNone;
   }
@@ -361,4 +359,3 @@ int32_t HostPrinterAbortDoc(HostPrinterDc* p) {
 void HostPrintFailNextForTest(HostPrintStep step, HostPrintError error) { gFailNext[static_cast<int>(step)] = error; }
 int32_t HostPrintAbortCountForTest() { return gAbortCount; }
 void HostPrintTickEveryCallForTest(bool every) { gTickEveryCall = every; }
-void HostPrintSetBeforeSubmitForTest(void (*fn)()) { gBeforeSubmit = fn; }

@@ -64,5 +64,3 @@ int32_t HostPrintAbortCountForTest();
 // Tests: the abort procedure is called at every chance a step has, not paced, so that a test's injected input
 // is taken in a known number of calls whatever the machine's speed.
 void HostPrintTickEveryCallForTest(bool every);
-// Tests: called as a job's submission to the print server begins (null: nothing).
-void HostPrintSetBeforeSubmitForTest(void (*fn)());

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "host/printing/cups_queues.h"
 #include "host/printing/print_dialog_choices.h"
 #include "host/printing/printers.h"
 #include "pdf_tools.h"
@@ -20,6 +21,7 @@ class CupsPrinting : public PrintTest {
     ASSERT_TRUE(cupsd_.Start(root_, root_ / "cups.sock"));
   }
   void TearDown() override {
+    CupsSetJobMadeHookForTest(nullptr);
     cupsd_.Stop();
     PrintTest::TearDown();
   }
@@ -110,10 +112,8 @@ void CancelOnClick(WindowRecord*, uint16_t, int16_t, int16_t) {
   if (PrintAbortJob()) ++gCancels;
 }
 HostPoint gCancelAt;
-// As the submission begins: the pointer moves (taken while the server is reached), then Cancel is clicked twice
-// (the first click taken once the server has made the job).
+// Once the server has made the job: Cancel is clicked twice.
 void ClickCancelTwice() {
-  HostHeadlessMouseMove(gCancelAt.x + 1, gCancelAt.y);
   for (int i = 0; i < 2; ++i) {
     HostHeadlessMouseButton(0, true, gCancelAt.x, gCancelAt.y);
     HostHeadlessMouseButton(0, false, gCancelAt.x, gCancelAt.y);
@@ -132,7 +132,7 @@ TEST_F(CupsPrinting, ACancelClickedWhileTheJobIsSubmittedLeavesNoJobAndTheNextJo
   Settle();
   gClicks = gCancels = 0;
   HostPrintTickEveryCallForTest(true);
-  HostPrintSetBeforeSubmitForTest(ClickCancelTwice);
+  CupsSetJobMadeHookForTest(ClickCancelTwice);
   const int32_t aborts = HostPrintAbortCountForTest();
 
   EXPECT_FALSE(PrintPages(printer_, 2, Rect16{10, 10, 100, 100}));
@@ -150,7 +150,7 @@ TEST_F(CupsPrinting, ACancelClickedWhileTheJobIsSubmittedLeavesNoJobAndTheNextJo
   EXPECT_EQ(cupsd_.OpenJobs(), "");
 
   HostPrintTickEveryCallForTest(false);
-  HostPrintSetBeforeSubmitForTest(nullptr);
+  CupsSetJobMadeHookForTest(nullptr);
   ASSERT_TRUE(PrintPages(printer_, 1, Rect16{10, 10, 100, 100}));
   const std::filesystem::path pdf = cupsd_.WaitForOutput(cupsd_.FirstJob() + 1);
   ASSERT_FALSE(pdf.empty()) << cupsd_.CompletedJobs();

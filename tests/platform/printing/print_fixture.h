@@ -34,7 +34,6 @@ class PrintTest : public PlatformWindowsTest {
     PrinterFree(printer_);
     PdfStreamFailNextWriteForTest(0);
     HostPrintTickEveryCallForTest(false);
-    HostPrintSetBeforeSubmitForTest(nullptr);
     PlatformWindowsTest::TearDown();
     HostPrintersUseServer(nullptr);
     std::filesystem::remove_all(root_);

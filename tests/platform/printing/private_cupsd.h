@@ -10,8 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -55,7 +55,7 @@ class PrivateCupsd {
         << "RequestRoot " << (folder_ / "spool").string() << "\nTempDir " << (folder_ / "spool/tmp").string() << "\n"
         << "AccessLog " << (folder_ / "log/access_log").string() << "\nErrorLog "
         << (folder_ / "log/error_log").string() << "\nPageLog " << (folder_ / "log/page_log").string() << "\n";
-    firstJob_ = 100000 + static_cast<int>(getpid() % 100000) * 100;
+    firstJob_ = 100000 + static_cast<int>(getpid() % 100000) * kJobsPerRun;
     // Written after the spool folder, so the scheduler takes the cache as newer and reads its next job number.
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     std::ofstream(folder_ / "cache/job.cache") << "# Job cache file for CUPS v2.4\nNextJobId " << firstJob_ << "\n";
@@ -80,7 +80,6 @@ class PrivateCupsd {
       return false;
     }
     outputFolderMade_ = !std::filesystem::exists(OutputFolder());
-    outputBefore_ = OutputFiles();
     return true;
   }
 
@@ -142,16 +141,21 @@ class PrivateCupsd {
     return found;
   }
 
-  // Files that came into the output folder since the queue was added.
+  // The output files of this scheduler's jobs (other runs may write into the same folder meanwhile).
   std::vector<std::filesystem::path> NewOutput() const {
-    std::vector<std::filesystem::path> added;
-    for (const std::filesystem::path& p : OutputFiles())
-      if (std::find(outputBefore_.begin(), outputBefore_.end(), p) == outputBefore_.end()) added.push_back(p);
-    return added;
+    std::vector<std::filesystem::path> ours;
+    for (const std::filesystem::path& p : OutputFiles()) {
+      const std::string name = p.filename().string();
+      const size_t at = name.rfind("job_");
+      const int job = at == std::string::npos ? 0 : std::atoi(name.c_str() + at + 4);
+      if (job >= firstJob_ && job < firstJob_ + kJobsPerRun) ours.push_back(p);
+    }
+    return ours;
   }
 
  private:
   static constexpr const char* kPpd = "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd";
+  static constexpr int kJobsPerRun = 100;
 
   std::string Lpstat(const std::string& options) const {
     return CommandOutput("/usr/bin/lpstat -h " + ShellQuoted(socket_.string()) + " " + options + " 2>&1");
@@ -179,6 +183,5 @@ class PrivateCupsd {
   pid_t pid_ = -1;
   int firstJob_ = 0;
   bool outputFolderMade_ = false;
-  std::vector<std::filesystem::path> outputBefore_;
   std::vector<std::filesystem::path> made_;
 };
