@@ -46,6 +46,7 @@ void SetCaps(HostDevice* device, const HostScreenConfig& config) {
       HostRcBitBlt | HostRcBitmap64 | HostRcDiBitmap | HostRcStretchBlt | HostRcStretchDib | (paletted ? HostRcPalette : 0);
   caps[HostCapSizePalette] = paletted ? static_cast<int32_t>(kSystemPaletteSize) : 0;
   caps[HostCapNumReserved] = paletted ? static_cast<int32_t>(2 * kStaticHalf) : 0;
+  caps[HostCapLogPixelsX] = caps[HostCapLogPixelsY] = 96;
 }
 
 // The system palette of a paletted screen: the ten first static colours, free slots, the ten last.

@@ -18,6 +18,8 @@ enum HostCap : uint8_t {
   HostCapRasterCaps,   // HostRasterCap bits
   HostCapSizePalette,  // 0 without a palette
   HostCapNumReserved,
+  HostCapLogPixelsX,   // pixels per inch
+  HostCapLogPixelsY,
   HostCapCount,
 };
 
