@@ -38,5 +38,8 @@ struct HostHeadlessLog {
 };
 
 HostHeadlessLog& HostHeadlessRecord();
-// Forgets the scheduled input and the record.
+// The headless desktop's clipboard text (UTF-8), as another program would read or set it.
+std::string HostHeadlessClipboardText();
+void HostHeadlessSetClipboardText(const std::string& utf8);
+// Forgets the scheduled input, the record and the clipboard text.
 void HostHeadlessReset();
