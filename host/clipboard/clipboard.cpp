@@ -27,6 +27,25 @@ void DropPicture(Clipboard& c) {
   c.picture = HostMetafilePict{};
 }
 
+// The desktop's texts end their lines with LF; the clipboard's text format has CR LF.
+std::string ToDesktop(const char* text, size_t length) {
+  std::string out;
+  out.reserve(length);
+  for (size_t i = 0; i < length; ++i)
+    if (!(text[i] == '\r' && i + 1 < length && text[i + 1] == '\n')) out += text[i];
+  return out;
+}
+
+std::string FromDesktop(const std::string& text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 8);
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
+    out += text[i];
+  }
+  return out;
+}
+
 }  // namespace
 
 bool HostOpenClipboard(HostWindow* /*owner*/) {
@@ -57,8 +76,8 @@ bool HostSetClipboardData(uint32_t format, const void* data, uint32_t size) {
   Clipboard& c = State();
   if (!c.open || !data) return false;
   if (format == HostCfText) {
-    std::string text(static_cast<const char*>(data), strnlen(static_cast<const char*>(data), size));
-    DisplaySetClipboardText(text.c_str());
+    const auto* text = static_cast<const char*>(data);
+    DisplaySetClipboardText(ToDesktop(text, strnlen(text, size)).c_str());
     return true;
   }
   if (format != HostCfMetafilePict || size != sizeof(HostMetafilePict)) return false;
@@ -85,7 +104,9 @@ const void* HostGetClipboardData(uint32_t format, uint32_t* size) {
     *size = sizeof c.picture;
     return &c.picture;
   }
-  if (format != HostCfText || !DisplayClipboardText(&c.text)) return nullptr;
+  std::string desktop;
+  if (format != HostCfText || !DisplayClipboardText(&desktop)) return nullptr;
+  c.text = FromDesktop(desktop);
   *size = static_cast<uint32_t>(c.text.size() + 1);
   return c.text.c_str();
 }

@@ -7,7 +7,7 @@
 struct HostWindow;
 
 enum HostClipFormat : uint32_t {
-  HostCfText = 1,          // UTF-8 text of the desktop's clipboard
+  HostCfText = 1,          // UTF-8 text of the desktop's clipboard, with CR LF line ends (the desktop's LF)
   HostCfMetafilePict = 3,  // a HostMetafilePict
 };
 

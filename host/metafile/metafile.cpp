@@ -4,7 +4,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "host/files/file_io.h"
 #include "host/metafile/wmf_records.h"
 
 struct HostMetafile {
@@ -59,21 +58,6 @@ bool HostMetafileFree(HostMetafile* metafile) {
   Metafiles().live.erase(metafile->handle);
   delete metafile;
   return true;
-}
-
-HostMetafile* HostMetafileReadFile(const char* path) {
-  HostFile file = HostFileOpen(path, HostAccessRead, HostShareRead);
-  if (file == HostNoFile) return nullptr;
-  uint64_t size = 0;
-  HostMetafile* metafile = nullptr;
-  if (HostFileGetSize(file, &size) && size >= 18 && size <= HostMetafileMaxBytes) {
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    uint32_t done = 0;
-    if (HostFileRead(file, bytes.data(), static_cast<uint32_t>(size), &done) && done == size)
-      metafile = HostMetafileFromBytes(bytes.data(), done);
-  }
-  HostFileClose(file);
-  return metafile;
 }
 
 uint32_t HostMetafileHandle(const HostMetafile* metafile) { return metafile ? metafile->handle : 0; }

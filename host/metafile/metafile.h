@@ -19,9 +19,6 @@ const uint8_t* HostMetafileBytes(const HostMetafile* metafile);
 HostMetafile* HostMetafileCopy(const HostMetafile* metafile);
 // DeleteMetaFile; false for null.
 bool HostMetafileFree(HostMetafile* metafile);
-// GetMetaFile: the metafile in a file of its own (a plain metafile, no placeable header), read into memory.
-// Null when the file is missing, larger than HostMetafileMaxBytes or not a sound metafile.
-HostMetafile* HostMetafileReadFile(const char* path);
 
 uint32_t HostMetafileHandle(const HostMetafile* metafile);
 HostMetafile* HostMetafileFromHandle(uint32_t handle);  // null for a number of no live metafile
