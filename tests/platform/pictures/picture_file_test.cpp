@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "host/files/file_io.h"
 #include "host/metafile/metafile.h"
+#include "host/raster/device.h"
 #include "host/raster/surface_file.h"
+#include "platform/graphics/main_port.h"
 #include "platform/memory/memory.h"
 #include "platform/pictures/wmf_file.h"
 #include "tests/platform/pictures/picture_fixture.h"
@@ -372,6 +375,158 @@ TEST_F(PictureFiles, OtherKindsAndMissingFilesOpenAsNothingAndCarryNoEmbeddedDat
   EXPECT_EQ(PictFileEmbeddedData(file, &size), nullptr);
   EXPECT_EQ(size, 0u);
   PictFileClose(file);
+}
+
+}  // namespace
+
+namespace {
+
+// Another program's reader takes every file written: each primitive, text in each face, copies and patterns.
+TEST_F(PictureFiles, EveryFileWrittenOpensInAnotherReader) {
+  if (std::system("command -v wmf2svg >/dev/null 2>&1") != 0) GTEST_SKIP() << "wmf2svg (libwmf-bin) is missing";
+  BitmapPort* emblem = Emblem();
+  BitmapPort* colour = WhitePort(12, 9);
+  PortSetForeColor(Rgb(0, 120, 255));
+  DrawPieFillXY(0, 0, 12, 9, 0, 0);
+  struct Case {
+    const char* name;
+    void (*draw)(BitmapPort* emblem, BitmapPort* colour);
+  };
+  const Case cases[] = {
+      {"lines", [](BitmapPort*, BitmapPort*) { DrawLineXY(1, 1, 70, 40); DrawHLine(3, 45, 60); }},
+      {"rectangles", [](BitmapPort*, BitmapPort*) { DrawRectFrameXY(2, 2, 30, 20); DrawRectFillXY(40, 4, 70, 30); }},
+      {"round rectangles", [](BitmapPort*, BitmapPort*) { DrawRoundRectFillXY(2, 2, 50, 30, 8, 6); DrawRoundRectThickXY(10, 32, 70, 50, 4, 4); }},
+      {"arcs and pies", [](BitmapPort*, BitmapPort*) { DrawArcFrameXY(2, 2, 40, 40, 1, 5); DrawPieFillXY(30, 10, 70, 50, 2, 7); }},
+      {"polygons", [](BitmapPort*, BitmapPort*) {
+         const Point16 p[] = {{5, 5}, {60, 10}, {30, 45}, {8, 30}};
+         DrawPolygonFillFrame(4, p, StyleStandard);
+       }},
+      {"pixels", [](BitmapPort*, BitmapPort*) { for (int16_t i = 0; i < 20; ++i) DrawPixel(i * 3, i * 2); }},
+      {"patterns", [](BitmapPort*, BitmapPort*) {
+         PortUseStyle(StyleScratchA);
+         PortSetForeColor(Color16{0xFFFF, 0, 0});
+         for (uint32_t n = 2; n < 8; ++n) {
+           PortSetPattern(n);
+           DrawRectFillXY(static_cast<int16_t>(n * 9 - 18), 2, static_cast<int16_t>(n * 9 - 10), 40);
+         }
+         PortSetPattern(1);
+       }},
+      {"Times", [](BitmapPort*, BitmapPort*) { PortSetFontFace(FontFaceFind("Times")); DrawStringAt(2, 30, "Times x^2"); }},
+      {"Symbol", [](BitmapPort*, BitmapPort*) { PortSetFontFace(FontFaceFind("Symbol")); DrawStringAt(2, 30, "abgp\xA3\xA5"); }},
+      {"Helvetica", [](BitmapPort*, BitmapPort*) { PortSetFontFace(FontFaceFind("Helvetica")); DrawStringAt(2, 30, "Helvetica"); }},
+      {"the default face", [](BitmapPort*, BitmapPort*) { DrawStringAt(2, 30, "Default"); }},
+      {"one-bit copies", [](BitmapPort* e, BitmapPort*) {
+         const Rect16 r{0, 0, 16, 16};
+         PortBlit(&e->port, r, Rect16{2, 2, 18, 18}, TransferCopy);
+         PortBlit(&e->port, r, Rect16{2, 20, 34, 52}, TransferOr);
+         PortBlitMasked(&e->port, &e->port, r, r, Rect16{20, 2, 36, 18});
+       }},
+      {"colour copies", [](BitmapPort*, BitmapPort* c) {
+         const Rect16 r{0, 0, 9, 12};
+         PortBlit(&c->port, r, Rect16{2, 2, 11, 14}, TransferCopy);
+         PortBlit(&c->port, r, Rect16{20, 20, 47, 56}, TransferPlainCopy);
+         PortBlit(&c->port, r, Rect16{2, 40, 11, 52}, TransferAnd);
+       }},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = "file" + std::to_string(n++) + ".wmf";
+    FileSpec* spec = Spec(name, FileKindMetafile);
+    PictureFile* file = PictFileCreate(spec, &FileModeExclusive, kW, kH, 1);
+    FileSpecFree(spec);
+    ASSERT_NE(file, nullptr);
+    PictFileBeginDrawing(file);
+    PortUseStyle(StyleStandard);
+    c.draw(emblem, colour);
+    ASSERT_TRUE(PictFileFinish(file));
+    const std::string command = "wmf2svg -o '" + Path(name + ".svg").string() + "' '" + Path(name).string() +
+                                "' 2>'" + Path(name + ".err").string() + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(ReadBytes(Path(name + ".err")), "");
+    EXPECT_NE(ReadBytes(Path(name + ".svg")).find("<svg"), std::string::npos);
+  }
+  BmpFree(emblem);
+  BmpFree(colour);
+}
+
+// On a display of 8 bits the picture is played into the bitmap and its pixels read through the screen palette:
+// the drawing in the palette's colours.
+class PalettedPictureFiles : public PictureFiles {
+ protected:
+  void SetUp() override {
+    const HostScreenConfig paletted{640, 480, 8, 169, 127};
+    HostScreenConfigure(&paletted);
+    MainPortResetForTest();
+    PictureFiles::SetUp();
+  }
+  void TearDown() override {
+    PictureFiles::TearDown();
+    MainPortResetForTest();
+    const HostScreenConfig normal{1024, 768, 24, 271, 203};
+    HostScreenConfigure(&normal);
+    MainPortResetForTest();
+  }
+};
+
+TEST_F(PalettedPictureFiles, APictureDrawnThroughTheScreenPaletteIsItsDirectPlayInThePalettesColours) {
+  ASSERT_TRUE(MainPortGet()->paletted);
+  const HostPalette* palette = MainPortGet()->palette;
+  ASSERT_NE(palette, nullptr);
+  ASSERT_TRUE(SaveScene("scene.wmf"));
+  PictureFile* file = Open("scene.wmf", FileKindMetafile);
+  ASSERT_NE(file, nullptr);
+  BitmapSpec* spec = PictFileGetSpec(file);
+  ASSERT_NE(spec, nullptr);
+  EXPECT_EQ(spec->format.kind, BitmapFormatIndexed);
+  Rect16 r;
+  PictFileGetRect(file, &r);
+  BitmapPort* viaDib = BmpNewFromSpec(spec);
+  BitmapPort* direct = BmpNewFromSpec(spec);
+  PictFileSpecFree(spec);
+  ASSERT_NE(viaDib, nullptr);
+  for (BitmapPort* b : {viaDib, direct}) {
+    PortSetBitmap(b);
+    PortUseStyle(StyleInverse);
+    DrawRectFillXY(0, 0, r.right, r.bottom);
+    PortUseStyle(StyleStandard);
+  }
+  PortSetBitmap(viaDib);
+  PictFileDraw(file, r);
+  PortSetBitmap(direct);
+  PictFileDrawWmfDirect(file, r);
+  PictFileClose(file);
+  HostSurface* s = HostBitmapSurface(direct->bitmap);
+  int unchanged = 0;
+  for (int y = 0; y < s->height; ++y)
+    for (int x = 0; x < s->width; ++x) {
+      const HostColor c = HostSurfaceGetPixel(s, x, y);
+      const HostColor nearest = HostPaletteColorAt(palette, HostPaletteNearestIndex(palette, c));
+      unchanged += nearest == c;
+      HostSurfaceSetPixel(s, x, y, nearest);
+    }
+  EXPECT_LT(unchanged, s->width * s->height) << "the scene has colours the palette lacks";
+  EXPECT_EQ(Differences(direct, viaDib, "curvix-picture-paletted"), 0);
+}
+
+TEST_F(PictureFiles, ThePaletteFreePlayKeepsTheSlotsOfLaterObjects) {
+  // A palette in slot 0, a red brush in slot 1, the palette selected and realized, a filled rectangle.
+  const std::string bytes = PlainMetafile({
+      {0x00F7, 0x300, 1, 0x00FF, 0},
+      {0x02FC, 0, 0x00FF, 0, 0},
+      {0x012D, 1},
+      {0x0234, 0},
+      {0x0035},
+      {0x041B, 8, 8, 2, 2},
+  });
+  HostMetafile* metafile = HostMetafileFromBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  ASSERT_NE(metafile, nullptr);
+  BitmapPort* b = WhitePort(10, 10);
+  WmfPlayWithScreenPalette(PortCurrentDc(), metafile);
+  EXPECT_EQ(HostSurfaceGetPixel(HostBitmapSurface(b->bitmap), 4, 4), HostRgb(255, 0, 0));
+  BmpFree(b);
+  HostMetafileFree(metafile);
+  EXPECT_EQ(MetafileCopy(nullptr), nullptr);
 }
 
 }  // namespace
