@@ -103,7 +103,7 @@ void PlatformInitModules() {
 void PlatformInitDrawing() {
   if (!PortWindowHostIsSet()) WindowPortHostInstall();  // a test's own window host stays
   DeviceContextsInit();
-  PictInstall();
+  if (!PortMetafileHostIsSet()) PictInstall();  // a test's own metafile host stays
   DrawScratchRegionInit();
   DrawStyleInitStandard();
   ScratchBitmapInit();
