@@ -27,9 +27,16 @@ void Stroke(HostDc* dc, const std::vector<HostPoint>& points) {
     return;
   }
   PaintSource paint = DcSolidPaint(value);
-  int32_t back = (width - 1) / 2;
-  for (const HostPoint& p : points)
-    for (int32_t y = p.y - back; y < p.y - back + width; ++y) DcFillSpan(dc, y, p.x - back, p.x - back + width, paint);
+  const int32_t back = (width - 1) / 2;
+  // Each stamp only over the rows the clip lets through, and none for a point whose square it hides.
+  const HostRect clip = DcClipBounds(dc);
+  for (const HostPoint& p : points) {
+    const int64_t x0 = int64_t{p.x} - back, y0 = int64_t{p.y} - back;
+    if (x0 >= clip.right || x0 + width <= clip.left || y0 >= clip.bottom || y0 + width <= clip.top) continue;
+    const int32_t top = static_cast<int32_t>(std::max<int64_t>(y0, clip.top));
+    const int32_t bottom = static_cast<int32_t>(std::min<int64_t>(y0 + width, clip.bottom));
+    for (int32_t y = top; y < bottom; ++y) DcFillSpan(dc, y, p.x - back, p.x - back + width, paint);
+  }
 }
 
 void FillRows(HostDc* dc, const RowSpans& shape, const PaintSource& paint) {
@@ -200,7 +207,12 @@ bool HostPie(HostDc* dc, int32_t left, int32_t top, int32_t right, int32_t botto
   Sector s = SectorOf(left, top, right, bottom, startX, startY, endX, endY);
   PaintSource brush;
   if (DcBrushPaint(dc, dc->brush, &brush)) {
+    // Only what the clip lets through is tested: a huge pie of an outside file stays cheap.
+    const HostRect clip = DcClipBounds(dc);
     auto fillSector = [&](int32_t y, int32_t x0, int32_t x1) {
+      if (y < clip.top || y >= clip.bottom) return;
+      x0 = std::max(x0, clip.left);
+      x1 = std::min(x1, clip.right);
       for (int32_t x = x0; x < x1; ++x)
         if (InSector(s, x, y)) DcFillSpan(dc, y, x, x + 1, brush);
     };
