@@ -108,7 +108,8 @@ char* ClipGetText() {
         if (!utf8 || size == 0) return nullptr;
         char* text = Text8FromUtf8(utf8, size - 1);
         if (!text) return nullptr;
-        char* stripped = TextStripCrCopy(text, static_cast<uint32_t>(StrLength(text)));
+        // The CR of each line end goes; a lone CR is a Return key of a key text and stays.
+        char* stripped = TextCrLfToLfCopy(text, static_cast<uint32_t>(StrLength(text)));
         StrFree(text);
         return stripped;
       },

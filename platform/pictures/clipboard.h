@@ -25,8 +25,8 @@ bool ClipHasText();     // false while open for writing
 // The picture on the clipboard: a copy of its metafile, its size the extents turned back into pixels of the
 // screen (1 to 32767). Null when there is none.
 Picture* ClipGetPicture();
-// The clipboard's text in the program's 8-bit set without CR characters (a new string, StrFree); null when
-// there is none or it is longer than the program takes.
+// The clipboard's text in the program's 8-bit set with LF line ends (a new string, StrFree): the CR of each
+// CR LF is dropped, a lone CR kept. Null when there is none or it is longer than the program takes.
 char* ClipGetText();
 void ClipSetIsotropic(bool isotropic);
 

@@ -54,12 +54,27 @@ uint32_t TextNoCrLength(const char* text) {
   return static_cast<uint32_t>(length - CountChar(text, length, '\r'));
 }
 
-char* TextStripCrCopy(const char* text, uint32_t length) {
+namespace {
+
+// Copies the text but the CRs that `drop` picks.
+template <typename Drop>
+char* CopyDroppingCr(const char* text, uint32_t length, Drop drop) {
   length = LengthUpTo(text, length);
-  char* out = NewString(length - CountChar(text, length, '\r'));
+  char* out = NewString(length);
   char* at = out;
   for (uint32_t i = 0; i < length; ++i)
-    if (text[i] != '\r') *at++ = text[i];
+    if (text[i] != '\r' || !drop(i)) *at++ = text[i];
   *at = 0;
   return out;
+}
+
+}  // namespace
+
+char* TextStripCrCopy(const char* text, uint32_t length) {
+  return CopyDroppingCr(text, length, [](uint32_t) { return true; });
+}
+
+char* TextCrLfToLfCopy(const char* text, uint32_t length) {
+  length = LengthUpTo(text, length);
+  return CopyDroppingCr(text, length, [&](uint32_t i) { return i + 1 < length && text[i + 1] == '\n'; });
 }

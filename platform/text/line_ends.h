@@ -15,3 +15,5 @@ char* TextLfToCrLfCopy(const char* text, uint32_t length);
 uint32_t TextNoCrLength(const char* text);
 // The first `length` bytes of text (fewer at a NUL) without CR characters, as a new string.
 char* TextStripCrCopy(const char* text, uint32_t length);
+// The same with only the CR of each CR LF dropped: a lone CR (a Return key of a key text) stays.
+char* TextCrLfToLfCopy(const char* text, uint32_t length);

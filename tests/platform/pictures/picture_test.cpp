@@ -130,6 +130,7 @@ TEST_F(Pictures, KeyTextsComeBackUnchangedAndTheDesktopSeesUtf8WithLfLineEnds) {
       {"Greek letters", "\xE1+\xE2=\xF0", "\u03B1+\u03B2=\u03C0"},
       {"signs", "x\xBC" "1\xBD\xB8", "x\u22641\u2208\u221E"},
       {"a code without a character", "\xAE", "\uF0AE"},
+      {"a Return key inside", "x^2\r+1", "x^2\r+1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -52,4 +52,16 @@ TEST(LineEnds, CopiesStopAtTheLengthOrAtANul) {
   EXPECT_EQ(TextNoCrLength("lone\rcr"), 6u);
 }
 
+TEST(LineEnds, OnlyTheCrOfACrLfGoesWhenLoneCrsMustStay) {
+  struct Case {
+    const char* in;
+    const char* out;
+  };
+  const Case cases[] = {{"a\r\nb", "a\nb"}, {"x^2\r+1", "x^2\r+1"}, {"\r\r\n", "\r\n"}, {"end\r", "end\r"}, {"", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(Take(TextCrLfToLfCopy(c.in, static_cast<uint32_t>(std::strlen(c.in)))), c.out);
+  }
+}
+
 }  // namespace
