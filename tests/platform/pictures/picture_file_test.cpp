@@ -427,6 +427,7 @@ TEST_F(PictureFiles, EveryFileWrittenOpensInAnotherReader) {
          PortBlit(&c->port, r, Rect16{20, 20, 47, 56}, TransferPlainCopy);
          PortBlit(&c->port, r, Rect16{2, 40, 11, 52}, TransferAnd);
        }},
+      {"the scene", [](BitmapPort* e, BitmapPort*) { DrawScene(PortCurrent(), e); }},
   };
   int n = 0;
   for (const Case& c : cases) {
