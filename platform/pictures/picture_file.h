@@ -46,7 +46,9 @@ MetafilePort* PictFileBeginDrawing(PictureFile* file);
 bool PictFileFinish(PictureFile* file);
 // For reading: frees the metafile or the bitmap header, closes the file, frees the record.
 void PictFileClose(PictureFile* file);
-// Draws the picture file into the current port.
+// Draws the picture file into the current port. A metafile on a display of 8 bits goes through the screen
+// palette when the current port is a bitmap port (the picture's own size), else it is played directly; a
+// bitmap file's rows are stretched into the destination.
 void PictFileDraw(PictureFile* file, Rect16 destination);
 void PictFileDrawWmfViaDib(PictureFile* file, Rect16 destination);
 void PictFileDrawWmfDirect(PictureFile* file, Rect16 destination);
