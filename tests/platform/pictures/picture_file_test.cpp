@@ -201,6 +201,16 @@ TEST_F(PictureFiles, SavingOverAPictureReplacesItAndAFailedSaveKeepsTheOldFile) 
     for (const auto& e : std::filesystem::directory_iterator(Path(""))) entries += e.is_regular_file();
     EXPECT_EQ(entries, 1) << "the new file is removed";
   }
+  // A picture closed without its finish replaces nothing.
+  FileSpec* same = Spec("view.wmf", FileKindMetafile);
+  PictureFile* abandoned = PictFileCreate(same, &FileModeExclusive, kW, kH, 1);
+  FileSpecFree(same);
+  ASSERT_NE(abandoned, nullptr);
+  PictFileBeginDrawing(abandoned);
+  DrawRectFillXY(0, 0, 5, 5);
+  PictFileClose(abandoned);
+  EXPECT_EQ(ReadBytes(Path("view.wmf")), saved);
+  EXPECT_FALSE(std::filesystem::exists(Path("view.wmf.new")));
   // Another kind is refused before the disk is touched.
   FileSpec* spec = Spec("view.bmp", FileKindBitmap);
   EXPECT_EQ(PictFileCreate(spec, &FileModeExclusive, 10, 10, 1), nullptr);
