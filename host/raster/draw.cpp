@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 
+#include "host/raster/dc_record.h"
 #include "host/raster/paint.h"
 
 namespace {
@@ -25,9 +27,16 @@ void Stroke(HostDc* dc, const std::vector<HostPoint>& points) {
     return;
   }
   PaintSource paint = DcSolidPaint(value);
-  int32_t back = (width - 1) / 2;
-  for (const HostPoint& p : points)
-    for (int32_t y = p.y - back; y < p.y - back + width; ++y) DcFillSpan(dc, y, p.x - back, p.x - back + width, paint);
+  const int32_t back = (width - 1) / 2;
+  // Each stamp only over the rows the clip lets through, and none for a point whose square it hides.
+  const HostRect clip = DcClipBounds(dc);
+  for (const HostPoint& p : points) {
+    const int64_t x0 = int64_t{p.x} - back, y0 = int64_t{p.y} - back;
+    if (x0 >= clip.right || x0 + width <= clip.left || y0 >= clip.bottom || y0 + width <= clip.top) continue;
+    const int32_t top = static_cast<int32_t>(std::max<int64_t>(y0, clip.top));
+    const int32_t bottom = static_cast<int32_t>(std::min<int64_t>(y0 + width, clip.bottom));
+    for (int32_t y = top; y < bottom; ++y) DcFillSpan(dc, y, p.x - back, p.x - back + width, paint);
+  }
 }
 
 void FillRows(HostDc* dc, const RowSpans& shape, const PaintSource& paint) {
@@ -98,19 +107,34 @@ HostPoint NearestOnArc(const std::vector<HostPoint>& arc, const Sector& s, doubl
   return best;
 }
 
+bool Record(HostDc* dc, HostRecordFigure figure, std::initializer_list<int32_t> params) {
+  dc->record->figure(dc, figure, params.begin());
+  return true;
+}
+
 }  // namespace
 
 HostColor HostSetPixel(HostDc* dc, int32_t x, int32_t y, HostColor color) {
+  if (dc->record) {
+    dc->record->setPixel(dc, x, y, color);
+    return HostDcResolveColor(dc, color);
+  }
   if (!DcIsVisible(dc, x, y)) return HostColorInvalid;
   uint32_t value = DcPixelValue(dc, color);
   DcPlot(dc, x, y, value);
   return DcValueColor(dc, value);
 }
 
-HostColor HostGetPixel(const HostDc* dc, int32_t x, int32_t y) { return DcReadPixel(dc, x, y); }
+HostColor HostGetPixel(const HostDc* dc, int32_t x, int32_t y) {
+  return dc->record ? HostColorInvalid : DcReadPixel(dc, x, y);
+}
 
 bool HostPolyline(HostDc* dc, const HostPoint* points, int32_t count) {
   if (count < 2) return count >= 0;
+  if (dc->record) {
+    dc->record->polyline(dc, points, count);
+    return true;
+  }
   std::vector<HostPoint> pixels;
   for (int32_t i = 0; i + 1 < count; ++i) {
     std::vector<HostPoint> segment = ShapeLine(points[i].x, points[i].y, points[i + 1].x, points[i + 1].y);
@@ -123,6 +147,10 @@ bool HostPolyline(HostDc* dc, const HostPoint* points, int32_t count) {
 
 bool HostPolygon(HostDc* dc, const HostPoint* points, int32_t count) {
   if (count < 2) return false;
+  if (dc->record) {
+    dc->record->polygon(dc, points, count);
+    return true;
+  }
   PaintSource brush;
   if (DcBrushPaint(dc, dc->brush, &brush)) {
     HostRect box = DcClipBounds(dc);
@@ -141,24 +169,28 @@ bool HostPolygon(HostDc* dc, const HostPoint* points, int32_t count) {
 }
 
 bool HostRectangle(HostDc* dc, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  if (dc->record) return Record(dc, HostRecordRectangle, {left, top, right, bottom});
   if (FigureBox(dc, &left, &top, &right, &bottom)) PaintFigure(dc, ShapeRect(left, top, right, bottom));
   return true;
 }
 
 bool HostRoundRect(HostDc* dc, int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t cornerW,
                    int32_t cornerH) {
+  if (dc->record) return Record(dc, HostRecordRoundRect, {left, top, right, bottom, cornerW, cornerH});
   if (FigureBox(dc, &left, &top, &right, &bottom))
     PaintFigure(dc, ShapeRoundRect(left, top, right, bottom, std::abs(cornerW), std::abs(cornerH)));
   return true;
 }
 
 bool HostEllipse(HostDc* dc, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  if (dc->record) return Record(dc, HostRecordEllipse, {left, top, right, bottom});
   if (FigureBox(dc, &left, &top, &right, &bottom)) PaintFigure(dc, ShapeEllipse(left, top, right, bottom));
   return true;
 }
 
 bool HostArc(HostDc* dc, int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t startX, int32_t startY,
              int32_t endX, int32_t endY) {
+  if (dc->record) return Record(dc, HostRecordArc, {left, top, right, bottom, startX, startY, endX, endY});
   Normalise(&left, &top, &right, &bottom);
   --right, --bottom;
   if (right < left || bottom < top || !HasPen(dc)) return true;
@@ -169,12 +201,18 @@ bool HostArc(HostDc* dc, int32_t left, int32_t top, int32_t right, int32_t botto
 
 bool HostPie(HostDc* dc, int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t startX, int32_t startY,
              int32_t endX, int32_t endY) {
+  if (dc->record) return Record(dc, HostRecordPie, {left, top, right, bottom, startX, startY, endX, endY});
   if (!FigureBox(dc, &left, &top, &right, &bottom)) return true;
   RowSpans shape = ShapeEllipse(left, top, right, bottom);
   Sector s = SectorOf(left, top, right, bottom, startX, startY, endX, endY);
   PaintSource brush;
   if (DcBrushPaint(dc, dc->brush, &brush)) {
+    // Only what the clip lets through is tested: a huge pie of an outside file stays cheap.
+    const HostRect clip = DcClipBounds(dc);
     auto fillSector = [&](int32_t y, int32_t x0, int32_t x1) {
+      if (y < clip.top || y >= clip.bottom) return;
+      x0 = std::max(x0, clip.left);
+      x1 = std::min(x1, clip.right);
       for (int32_t x = x0; x < x1; ++x)
         if (InSector(s, x, y)) DcFillSpan(dc, y, x, x + 1, brush);
     };
@@ -200,6 +238,11 @@ bool HostPie(HostDc* dc, int32_t left, int32_t top, int32_t right, int32_t botto
 }
 
 bool HostFillRect(HostDc* dc, const HostRect* rect, const HostBrush* brush) {
+  if (dc->record) {
+    if (!brush || brush->kind == HostBrushNull) return false;
+    dc->record->fillRect(dc, rect, brush);
+    return true;
+  }
   PaintSource paint;
   if (!DcBrushPaint(dc, brush, &paint)) return false;
   HostRect box = DcClipBounds(dc);

@@ -119,8 +119,11 @@ std::vector<HostPoint> ShapeOutline(const RowSpans& shape) {
       a = std::max({a, shape.left[i - 1], shape.left[i + 1]});
       b = std::min({b, shape.right[i - 1], shape.right[i + 1]});
     }
-    for (int32_t x = l; x <= r; ++x)
-      if (x < a || x > b) points.push_back(HostPoint{x, shape.top + i});
+    // The row's pixels left of the interior run, then right of it (the whole row when there is none).
+    const int32_t leftEnd = a <= b ? std::min(r, a - 1) : r;
+    for (int32_t x = l; x <= leftEnd; ++x) points.push_back(HostPoint{x, shape.top + i});
+    if (a <= b)
+      for (int32_t x = std::max(l, b + 1); x <= r; ++x) points.push_back(HostPoint{x, shape.top + i});
   }
   return points;
 }

@@ -12,7 +12,9 @@
 #include "platform/graphics/main_port.h"
 #include "platform/memory/memory.h"
 #include "platform/events/object_hooks.h"
+#include "platform/graphics/draw_primitives.h"
 #include "platform/graphics/port_blit.h"
+#include "platform/pictures/picture.h"
 #include "platform/resources/resource_module.h"
 
 namespace {
@@ -230,4 +232,21 @@ BitmapPort* BmpLoadImageMask(uint16_t n) { return BmpLoadMonoResource(static_cas
 intptr_t DisposeHookFreeBitmap(void* /*object*/, void* data) {
   BmpFree(static_cast<BitmapPort*>(data));
   return 0;
+}
+
+BitmapPort* PictRenderToBitmap(Picture* picture, bool likeScreen) {
+  if (!picture) return nullptr;
+  PortState state;
+  PortSaveState(&state);
+  BitmapPort* b = BmpNew(picture->width, picture->height, likeScreen);
+  if (b) {
+    PortSetBitmap(b);
+    PortUseStyle(StyleInverse);
+    DrawRectFillXY(0, 0, picture->width, picture->height);
+    PortUseStyle(StyleStandard);
+    PictDraw(Rect16{0, 0, picture->height, picture->width}, picture);
+  }
+  PictFree(picture);
+  PortRestoreState(&state);
+  return b;
 }

@@ -89,5 +89,10 @@ BitmapPort* BmpLoadColorImage(uint16_t n);
 BitmapPort* BmpLoadMonoImage(uint16_t n);
 BitmapPort* BmpLoadImageMask(uint16_t n);
 
+// A new bitmap port of the picture's size (BmpNew), white, with the picture played into it; the picture is
+// freed. The drawing state is as before. Null (the picture still freed) when no port of that size can be had.
+struct Picture;
+BitmapPort* PictRenderToBitmap(Picture* picture, bool likeScreen);
+
 // For the drawing context.
 void BmpListInit();

@@ -137,6 +137,7 @@ void PortSetWindowHost(const PortWindowHost* host) { gWindowHost = host ? host :
 bool PortWindowHostIsSet() { return gWindowHost != &kDefaultWindowHost; }
 void PortSetPrintPageHost(const PortDeviceHost* host) { gPrintPageHost = host; }
 void PortSetMetafileHost(const PortDeviceHost* host) { gMetafileHost = host; }
+bool PortMetafileHostIsSet() { return gMetafileHost != nullptr; }
 
 void PortSetNone() {
   ReleaseCurrent();

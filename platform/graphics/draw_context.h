@@ -40,6 +40,7 @@ void PortSetWindowHost(const PortWindowHost* host);  // null: the default above
 bool PortWindowHostIsSet();  // a host other than the default was set (tests set their own)
 void PortSetPrintPageHost(const PortDeviceHost* host);
 void PortSetMetafileHost(const PortDeviceHost* host);
+bool PortMetafileHostIsSet();
 
 void PortSetNone();
 void PortSetWindow(WindowRecord* w);

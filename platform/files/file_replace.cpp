@@ -1,0 +1,76 @@
+#include "platform/files/file_replace.h"
+
+#include <cstdio>
+
+#include "host/files/file_io.h"
+#include "platform/memory/memory.h"
+#include "platform/text/str.h"
+
+namespace {
+
+constexpr int kNameTries = 100;
+
+// A new file beside the target: its name with ".new" (or ".new1" to ".new99" when that exists) after it.
+HostFile MakeBeside(const char* target, const FileAccessMode* mode, char** path) {
+  for (int i = 0; i < kNameTries; ++i) {
+    char suffix[8];
+    if (i == 0) std::snprintf(suffix, sizeof suffix, ".new");
+    else std::snprintf(suffix, sizeof suffix, ".new%d", i);
+    *path = StrConcat(target, suffix);
+    HostFile file = HostFileCreateNew(*path, mode->access, mode->share);
+    if (file != HostNoFile) return file;
+    StrFree(*path);
+    *path = nullptr;
+  }
+  return HostNoFile;
+}
+
+void Free(FileReplacement* r) {
+  StrFree(r->newPath);
+  StrFree(r->targetPath);
+  MemFree(r);
+}
+
+}  // namespace
+
+FileReplacement* FileReplaceBegin(const FileSpec* spec, const FileAccessMode* mode) {
+  char* target = FileSpecResolvePath(spec);
+  char* newPath = nullptr;
+  HostFile handle = MakeBeside(target, mode, &newPath);
+  if (handle == HostNoFile) {
+    StrFree(target);
+    return nullptr;
+  }
+  auto* file = static_cast<FileObject*>(MemAlloc(sizeof(FileObject)));
+  file->spec = FileSpecCopy(spec);
+  file->handle = handle;
+  auto* r = static_cast<FileReplacement*>(MemAlloc(sizeof(FileReplacement)));
+  *r = FileReplacement{file, newPath, target, false};
+  return r;
+}
+
+bool FileReplaceWrite(FileReplacement* r, uint32_t count, const void* data) {
+  bool ok = FileWrite(r->file, count, data);
+  if (!ok) r->failed = true;
+  return ok;
+}
+
+bool FileReplaceCommit(FileReplacement* r) {
+  bool ok = !r->failed && HostFileSync(r->file->handle);
+  ok = HostFileClose(r->file->handle) && ok;
+  r->file->handle = HostNoFile;
+  FileSpecFree(r->file->spec);
+  MemFree(r->file);
+  ok = ok && HostFileRename(r->newPath, r->targetPath);
+  if (!ok) HostFileDelete(r->newPath);
+  Free(r);
+  return ok;
+}
+
+void FileReplaceAbandon(FileReplacement* r) {
+  HostFileClose(r->file->handle);
+  FileSpecFree(r->file->spec);
+  MemFree(r->file);
+  HostFileDelete(r->newPath);
+  Free(r);
+}
