@@ -391,3 +391,37 @@ template <class R>
 inline void IntervalRuleMax(const IntervalPiece& a, const IntervalPiece& b, IntervalPieceList& out) {
   out.Add(std::max(a.lo, b.lo), std::max(a.hi, b.hi), a.flags | b.flags);
 }
+
+// Square root, the root rule for an index that is the single point 2 (0^(1/2) is 0; a radicand reaching below 0
+// leaves its non-negative part, uncertain; none at all below 0); indexFlags are the flags of the index piece.
+inline void IntervalRuleSquareRoot(uint8_t indexFlags, const IntervalPiece& b, IntervalPieceList& out) {
+  if (b.hi < 0) return;
+  double hi = b.hi == 0 ? 0.0 : SqrtHi(b.hi);
+  if (b.lo < 0) {
+    out.Add(0, hi, IntervalUncertain);
+    return;
+  }
+  out.Add(b.lo == 0 ? 0.0 : SqrtLo(b.lo), hi, static_cast<uint8_t>(indexFlags | b.flags));
+}
+
+// ---- Relations: truth pieces of a pair, a from the left side and b from the right -----------------------------
+
+// Two equal points are equal at every point of the cell; anything wider only possibly.
+inline void IntervalRelationEqual(const IntervalPiece& a, const IntervalPiece& b, IntervalPieceList& out) {
+  if (a.lo > b.hi || b.lo > a.hi) return;
+  bool points = a.lo == a.hi && b.lo == b.hi;
+  uint8_t flags = points ? static_cast<uint8_t>(a.flags | b.flags) : uint8_t{IntervalUncertain};
+  out.Add(std::max(a.lo, b.lo), std::min(a.hi, b.hi), flags);
+}
+
+inline void IntervalRelationLess(const IntervalPiece& a, const IntervalPiece& b, IntervalPieceList& out) {
+  if (a.lo >= b.hi) return;
+  uint8_t flags = a.hi < b.lo ? static_cast<uint8_t>(a.flags | b.flags) : uint8_t{IntervalUncertain};
+  out.Add(std::max(a.lo, b.lo), b.hi, flags);
+}
+
+inline void IntervalRelationLessEqual(const IntervalPiece& a, const IntervalPiece& b, IntervalPieceList& out) {
+  if (a.lo > b.hi) return;
+  uint8_t flags = a.hi <= b.lo ? static_cast<uint8_t>(a.flags | b.flags) : uint8_t{IntervalUncertain};
+  out.Add(std::max(a.lo, b.lo), b.hi, flags);
+}
