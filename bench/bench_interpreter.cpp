@@ -174,9 +174,14 @@ void BM_Interpreter(benchmark::State& state) {
   CompiledRelationFree(program);
 }
 
-BENCHMARK(BM_Interpreter)
-    ->ArgsProduct({benchmark::CreateDenseRange(0, std::size(Relations) - 1, 1),
-                   {HandWritten, Plain, StagedUncached, StagedCached}});
+// Each relation's modes one after the other, the hand-written kernel first, so that the ratios compare runs made
+// close together in time on a machine whose load changes.
+void RelationsThenModes(benchmark::internal::Benchmark* b) {
+  for (int64_t r = 0; r < static_cast<int64_t>(std::size(Relations)); ++r)
+    for (int64_t m : {HandWritten, Plain, StagedUncached, StagedCached}) b->Args({r, m});
+}
+
+BENCHMARK(BM_Interpreter)->Apply(RelationsThenModes);
 
 // Passes every run to the console and keeps each benchmark's evaluations per second: the median when
 // repetitions were asked, else the single run.

@@ -10,6 +10,7 @@
 namespace hand_written {
 
 using R = IntervalOutward;
+using List = IntervalPieceList;
 
 // A piece set on the stack; `overflow` records a result that would not fit (the benchmark refuses to time it).
 struct Set {
@@ -68,9 +69,9 @@ inline Set Map2(const Set& a, const Set& b, Rule rule) {
   return out;
 }
 
-inline Set Add(const Set& a, const Set& b) { return Map2(a, b, IntervalRuleAdd<R>); }
-inline Set Sub(const Set& a, const Set& b) { return Map2(a, b, IntervalRuleSubtract<R>); }
-inline Set Mul(const Set& a, const Set& b) { return Map2(a, b, IntervalRuleMultiply<R>); }
+inline Set Add(const Set& a, const Set& b) { return Map2(a, b, IntervalRuleAdd<R, List>); }
+inline Set Sub(const Set& a, const Set& b) { return Map2(a, b, IntervalRuleSubtract<R, List>); }
+inline Set Mul(const Set& a, const Set& b) { return Map2(a, b, IntervalRuleMultiply<R, List>); }
 inline Set Div(const Set& a, const Set& b) {
   return Map2(a, b, [](const IntervalPiece& p, const IntervalPiece& q, IntervalPieceList& l) {
     IntervalRuleDivide<R>(p, q, l);
@@ -82,13 +83,13 @@ inline Set Square(const Set& a) {
 inline Set Sqrt(const Set& a) {
   return Map(a, [](const IntervalPiece& p, IntervalPieceList& l) { IntervalRuleSquareRoot(0, p, l); });
 }
-inline Set Sin(const Set& a) { return Map(a, IntervalRuleSin<R>); }
-inline Set Cos(const Set& a) { return Map(a, IntervalRuleCos<R>); }
-inline Set Abs(const Set& a) { return Map(a, IntervalRuleAbs<R>); }
-inline Set Floor(const Set& a) { return Map(a, IntervalRuleFloor<R>); }
-inline Set Equal(const Set& a, const Set& b) { return Map2(a, b, IntervalRelationEqual); }
-inline Set Less(const Set& a, const Set& b) { return Map2(a, b, IntervalRelationLess); }
-inline Set LessEqual(const Set& a, const Set& b) { return Map2(a, b, IntervalRelationLessEqual); }
+inline Set Sin(const Set& a) { return Map(a, IntervalRuleSin<R, List>); }
+inline Set Cos(const Set& a) { return Map(a, IntervalRuleCos<R, List>); }
+inline Set Abs(const Set& a) { return Map(a, IntervalRuleAbs<R, List>); }
+inline Set Floor(const Set& a) { return Map(a, IntervalRuleFloor<R, List>); }
+inline Set Equal(const Set& a, const Set& b) { return Map2(a, b, IntervalRelationEqual<List>); }
+inline Set Less(const Set& a, const Set& b) { return Map2(a, b, IntervalRelationLess<List>); }
+inline Set LessEqual(const Set& a, const Set& b) { return Map2(a, b, IntervalRelationLessEqual<List>); }
 
 // Truth sets: `or` concatenates; a value under a condition is empty without the condition and uncertain unless
 // some piece of the condition is certain.

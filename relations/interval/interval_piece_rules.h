@@ -1,7 +1,7 @@
 // The interval rules of the common operators over one piece or one pair of pieces, as inline templates over a
 // bounds policy: the rule tables are built from them, the interpreter's one-piece paths inline them, and
 // hand-written benchmark code calls them, so that a fast path is the rule itself. IntervalOutward gives
-// enclosures; a rule writes its 0 to 4 pieces into an IntervalPieceList.
+// enclosures; a rule writes its 0 to 4 pieces through out.Add: an IntervalPieceList, or a register directly.
 #pragma once
 #include <algorithm>
 #include <cmath>
@@ -145,13 +145,13 @@ struct IntervalOutward {
 
 // ---- Unary rules -------------------------------------------------------------------------------------------
 
-template <class R>
-inline void IntervalRuleNegate(const IntervalPiece& a, IntervalPieceList& out) {
+template <class R, class Out>
+inline void IntervalRuleNegate(const IntervalPiece& a, Out& out) {
   out.Add(-a.hi, -a.lo, a.flags);
 }
 
-template <class R>
-inline void IntervalRuleAbs(const IntervalPiece& a, IntervalPieceList& out) {
+template <class R, class Out>
+inline void IntervalRuleAbs(const IntervalPiece& a, Out& out) {
   if (a.lo >= 0) {
     out.Add(a.lo, a.hi, a.flags);
   } else if (a.hi <= 0) {
@@ -164,8 +164,8 @@ inline void IntervalRuleAbs(const IntervalPiece& a, IntervalPieceList& out) {
 // sin and cos: a stretch with a maximum inside reaches 1, one with a minimum inside reaches -1; otherwise the
 // function is monotone on it and the end values bound it. The turning points are found on the argument
 // reduced by whole periods, widened by the reduction's error bound so that none is missed.
-template <class R>
-inline void IntervalRulePeriodic(const IntervalPiece& a, bool cosine, IntervalPieceList& out) {
+template <class R, class Out>
+inline void IntervalRulePeriodic(const IntervalPiece& a, bool cosine, Out& out) {
   double lo = a.lo, hi = a.hi;
   if (!std::isfinite(lo) || !std::isfinite(hi) || hi - lo >= R::TwoPiLo ||
       std::fabs(lo) > IntervalTrigArgumentLimit || std::fabs(hi) > IntervalTrigArgumentLimit) {
@@ -194,19 +194,19 @@ inline void IntervalRulePeriodic(const IntervalPiece& a, bool cosine, IntervalPi
   out.Add(std::max(-1.0, lower), std::min(1.0, upper), a.flags);
 }
 
-template <class R>
-inline void IntervalRuleSin(const IntervalPiece& a, IntervalPieceList& out) {
+template <class R, class Out>
+inline void IntervalRuleSin(const IntervalPiece& a, Out& out) {
   IntervalRulePeriodic<R>(a, false, out);
 }
 
-template <class R>
-inline void IntervalRuleCos(const IntervalPiece& a, IntervalPieceList& out) {
+template <class R, class Out>
+inline void IntervalRuleCos(const IntervalPiece& a, Out& out) {
   IntervalRulePeriodic<R>(a, true, out);
 }
 
 // floor and ceil: one integer gives a point, two give both points (uncertain), more a range that jumps.
-template <bool Ceiling>
-inline void IntervalRuleStep(const IntervalPiece& a, IntervalPieceList& out) {
+template <bool Ceiling, class Out>
+inline void IntervalRuleStep(const IntervalPiece& a, Out& out) {
   double l = Ceiling ? std::ceil(a.lo) : std::floor(a.lo);
   double h = Ceiling ? std::ceil(a.hi) : std::floor(a.hi);
   if (l == h) {
@@ -219,20 +219,20 @@ inline void IntervalRuleStep(const IntervalPiece& a, IntervalPieceList& out) {
   }
 }
 
-template <class R>
-inline void IntervalRuleFloor(const IntervalPiece& a, IntervalPieceList& out) {
+template <class R, class Out>
+inline void IntervalRuleFloor(const IntervalPiece& a, Out& out) {
   IntervalRuleStep<false>(a, out);
 }
 
-template <class R>
-inline void IntervalRuleCeil(const IntervalPiece& a, IntervalPieceList& out) {
+template <class R, class Out>
+inline void IntervalRuleCeil(const IntervalPiece& a, Out& out) {
   IntervalRuleStep<true>(a, out);
 }
 
 // ---- Binary rules ------------------------------------------------------------------------------------------
 
-template <class R>
-inline void IntervalRuleAdd(const IntervalPiece& a, const IntervalPiece& b, IntervalPieceList& out) {
+template <class R, class Out>
+inline void IntervalRuleAdd(const IntervalPiece& a, const IntervalPiece& b, Out& out) {
   uint8_t f = a.flags | b.flags;
   if ((a.hi == HUGE_VAL && b.lo == -HUGE_VAL) || (b.hi == HUGE_VAL && a.lo == -HUGE_VAL)) {
     out.Add(-HUGE_VAL, HUGE_VAL, f);
@@ -241,8 +241,8 @@ inline void IntervalRuleAdd(const IntervalPiece& a, const IntervalPiece& b, Inte
   out.Add(R::AddLo(a.lo, b.lo), R::AddHi(a.hi, b.hi), f);
 }
 
-template <class R>
-inline void IntervalRuleSubtract(const IntervalPiece& a, const IntervalPiece& b, IntervalPieceList& out) {
+template <class R, class Out>
+inline void IntervalRuleSubtract(const IntervalPiece& a, const IntervalPiece& b, Out& out) {
   uint8_t f = a.flags | b.flags;
   if ((a.hi == HUGE_VAL && b.hi == HUGE_VAL) || (a.lo == -HUGE_VAL && b.lo == -HUGE_VAL)) {
     out.Add(-HUGE_VAL, HUGE_VAL, f);
@@ -282,8 +282,8 @@ inline IntervalPiece IntervalMulPiece(const IntervalPiece& a, const IntervalPiec
   return {lo, hi, static_cast<uint8_t>(a.flags | b.flags)};
 }
 
-template <class R>
-inline void IntervalRuleMultiply(const IntervalPiece& a, const IntervalPiece& b, IntervalPieceList& out) {
+template <class R, class Out>
+inline void IntervalRuleMultiply(const IntervalPiece& a, const IntervalPiece& b, Out& out) {
   out.Add(IntervalMulPiece<R>(a, b));
 }
 
@@ -300,9 +300,9 @@ inline double IntervalQuotHi(double x, double y, double ifUndefined) {
   return v != v ? ifUndefined : v;
 }
 
-template <class R>
+template <class R, class Out>
 inline void IntervalRuleDivide(double a0, double a1, uint8_t fa, double b0, double b1, uint8_t fb,
-                               IntervalPieceList& out) {
+                               Out& out) {
   uint8_t f = fa | fb;
   bool bZero = b0 == 0 && b1 == 0;
   if (bZero) return;
@@ -360,15 +360,15 @@ inline void IntervalRuleDivide(double a0, double a1, uint8_t fa, double b0, doub
   }
 }
 
-template <class R>
-inline void IntervalRuleDivide(const IntervalPiece& a, const IntervalPiece& b, IntervalPieceList& out) {
+template <class R, class Out>
+inline void IntervalRuleDivide(const IntervalPiece& a, const IntervalPiece& b, Out& out) {
   IntervalRuleDivide<R>(a.lo, a.hi, a.flags, b.lo, b.hi, b.flags, out);
 }
 
 // x^n for a small positive integer n: the piece the negative- and non-negative-base rules give together,
 // formed directly (x^n is monotone for odd n; for even n it falls to the lowest |x| and rises to the highest).
-template <class R>
-inline void IntervalRuleSmallPower(const IntervalPiece& a, double n, uint8_t f, IntervalPieceList& out) {
+template <class R, class Out>
+inline void IntervalRuleSmallPower(const IntervalPiece& a, double n, uint8_t f, Out& out) {
   if (IntervalIsOddInteger(n)) {
     double lo = a.lo < 0 ? -R::PowHi(-a.lo, n) : R::PowLo(a.lo, n);
     double hi = a.hi < 0 ? -R::PowLo(-a.hi, n) : R::PowHi(a.hi, n);
@@ -382,19 +382,34 @@ inline void IntervalRuleSmallPower(const IntervalPiece& a, double n, uint8_t f, 
   }
 }
 
-template <class R>
-inline void IntervalRuleMin(const IntervalPiece& a, const IntervalPiece& b, IntervalPieceList& out) {
+// x^2, the small-power rule for the exponent 2 written out: the powers it forms are single rounded products.
+template <class R, class Out>
+inline void IntervalRuleSquare(const IntervalPiece& a, uint8_t f, Out& out) {
+  auto lower = [](double x) { return std::max(0.0, R::MulLo(x, x)); };
+  auto upper = [](double x) { return R::MulHi(x, x); };
+  if (a.lo >= 0) {
+    out.Add(lower(a.lo), upper(a.hi), f);
+  } else if (a.hi <= 0) {
+    out.Add(lower(-a.hi), upper(-a.lo), f);
+  } else {
+    out.Add(0, upper(std::max(-a.lo, a.hi)), f);
+  }
+}
+
+template <class R, class Out>
+inline void IntervalRuleMin(const IntervalPiece& a, const IntervalPiece& b, Out& out) {
   out.Add(std::min(a.lo, b.lo), std::min(a.hi, b.hi), a.flags | b.flags);
 }
 
-template <class R>
-inline void IntervalRuleMax(const IntervalPiece& a, const IntervalPiece& b, IntervalPieceList& out) {
+template <class R, class Out>
+inline void IntervalRuleMax(const IntervalPiece& a, const IntervalPiece& b, Out& out) {
   out.Add(std::max(a.lo, b.lo), std::max(a.hi, b.hi), a.flags | b.flags);
 }
 
 // Square root, the root rule for an index that is the single point 2 (0^(1/2) is 0; a radicand reaching below 0
 // leaves its non-negative part, uncertain; none at all below 0); indexFlags are the flags of the index piece.
-inline void IntervalRuleSquareRoot(uint8_t indexFlags, const IntervalPiece& b, IntervalPieceList& out) {
+template <class Out>
+inline void IntervalRuleSquareRoot(uint8_t indexFlags, const IntervalPiece& b, Out& out) {
   if (b.hi < 0) return;
   double hi = b.hi == 0 ? 0.0 : SqrtHi(b.hi);
   if (b.lo < 0) {
@@ -407,20 +422,23 @@ inline void IntervalRuleSquareRoot(uint8_t indexFlags, const IntervalPiece& b, I
 // ---- Relations: truth pieces of a pair, a from the left side and b from the right -----------------------------
 
 // Two equal points are equal at every point of the cell; anything wider only possibly.
-inline void IntervalRelationEqual(const IntervalPiece& a, const IntervalPiece& b, IntervalPieceList& out) {
+template <class Out>
+inline void IntervalRelationEqual(const IntervalPiece& a, const IntervalPiece& b, Out& out) {
   if (a.lo > b.hi || b.lo > a.hi) return;
   bool points = a.lo == a.hi && b.lo == b.hi;
   uint8_t flags = points ? static_cast<uint8_t>(a.flags | b.flags) : uint8_t{IntervalUncertain};
   out.Add(std::max(a.lo, b.lo), std::min(a.hi, b.hi), flags);
 }
 
-inline void IntervalRelationLess(const IntervalPiece& a, const IntervalPiece& b, IntervalPieceList& out) {
+template <class Out>
+inline void IntervalRelationLess(const IntervalPiece& a, const IntervalPiece& b, Out& out) {
   if (a.lo >= b.hi) return;
   uint8_t flags = a.hi < b.lo ? static_cast<uint8_t>(a.flags | b.flags) : uint8_t{IntervalUncertain};
   out.Add(std::max(a.lo, b.lo), b.hi, flags);
 }
 
-inline void IntervalRelationLessEqual(const IntervalPiece& a, const IntervalPiece& b, IntervalPieceList& out) {
+template <class Out>
+inline void IntervalRelationLessEqual(const IntervalPiece& a, const IntervalPiece& b, Out& out) {
   if (a.lo > b.hi) return;
   uint8_t flags = a.hi <= b.lo ? static_cast<uint8_t>(a.flags | b.flags) : uint8_t{IntervalUncertain};
   out.Add(std::max(a.lo, b.lo), b.hi, flags);
