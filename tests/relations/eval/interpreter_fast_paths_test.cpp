@@ -19,7 +19,6 @@
 #include "relations/interval/interval_piece_rules.h"
 #include "relations/interval/interval_rules.h"
 #include "relations/operator_table.h"
-#include "relations/relations_startup.h"
 #include "tests/relations/interval_testing.h"
 
 namespace {
@@ -111,7 +110,6 @@ TEST(IntervalFastForms, SquareAndSquareRootAreThePowerAndRootRulesForTheirOperan
 class OneInstruction {
  public:
   explicit OneInstruction(uint16_t op) {
-    RelationsStartup();
     for (int i = 0; i < 3; ++i) items_[i] = CodeItem{};
     items_[0].kind = items_[1].kind = CodeItemVariable;
     items_[0].variable = 'x';
@@ -277,7 +275,6 @@ TEST(InterpreterFastPaths, DecodedStepsFollowTheHookSetOfEachRun) {
   };
   const Step steps[] = {{nullptr, 3, 0}, {&hooks, 7, 1}, {&hooks, 7, 2}, {nullptr, 3, 2}, {&hooks, 7, 3}};
   // 1 + 2 in a context made without hooks; the runs swap hooks in and out, and the steps must follow them.
-  RelationsStartup();
   CodeItem items[3] = {};
   items[0].kind = items[1].kind = CodeItemVariable;
   items[0].variable = 'x';
