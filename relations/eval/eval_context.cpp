@@ -44,13 +44,19 @@ void EvalContextFree(EvalContext* ctx) {
   MemFree(ctx);
 }
 
-int16_t EvalContextVarItem(const EvalContext* ctx, uint16_t position) {
+namespace {
+
+inline int16_t VarItemAt(const EvalContext* ctx, uint16_t position) {
   if (!ctx->variables || position >= ctx->variables->count) return -1;
   return ctx->variables->entries[position].value;
 }
 
+}  // namespace
+
+int16_t EvalContextVarItem(const EvalContext* ctx, uint16_t position) { return VarItemAt(ctx, position); }
+
 void EvalContextBind(EvalContext* ctx, uint16_t position, const double interval[2]) {
-  int16_t item = EvalContextVarItem(ctx, position);
+  int16_t item = VarItemAt(ctx, position);
   if (item < 0 || item >= ctx->registers->count) return;
   IntervalSet* set = &ctx->registers->sets[item];
   if (set->capacity == 0) {

@@ -77,14 +77,14 @@ using InlineUnaryRule = void (*)(const IntervalPiece&, RegisterSink&);
 
 // Every piece of a and, for each, every piece of b, both from the last to the first, through an inline rule.
 template <InlinePairRule Rule>
-void RunPairs(const IntervalSet* a, const IntervalSet* b, IntervalSet* out) {
+[[gnu::noinline]] void RunPairs(const IntervalSet* a, const IntervalSet* b, IntervalSet* out) {
   RegisterSink sink{out};
   for (int32_t i = a->count - 1; i >= 0; --i)
     for (int32_t j = b->count - 1; j >= 0; --j) Rule(a->pieces[i], b->pieces[j], sink);
 }
 
 template <InlineUnaryRule Rule>
-void RunPieces(const IntervalSet* a, IntervalSet* out) {
+[[gnu::noinline]] void RunPieces(const IntervalSet* a, IntervalSet* out) {
   RegisterSink sink{out};
   for (int32_t i = a->count - 1; i >= 0; --i) Rule(a->pieces[i], sink);
 }
@@ -416,8 +416,10 @@ void StepsFollowHooks(EvalSteps* list, const uint8_t* hooked) {
 }
 
 // A binary step: operands of one piece each (the common case) take the inline rule once, written straight
-// into the result; an empty operand gives no pair and so no piece; anything else takes the general path.
-template <InlinePairRule Rule>
+// into the result; an empty operand gives nothing; a few pieces take the rule pair by pair; past the pair bound
+// the general path takes over.
+// Pairwise false: a rule over whole sets (value-if, and), whose one-piece case alone is inline.
+template <InlinePairRule Rule, bool Pairwise = true>
 [[gnu::always_inline]] inline void PairStep(const EvalStep* s) {
   const IntervalSet *a = s->a, *b = s->b;
   IntervalSet* out = s->out;
@@ -425,12 +427,16 @@ template <InlinePairRule Rule>
   if (a->count == 1 && b->count == 1) {
     RegisterSink sink{out};
     Rule(a->pieces[0], b->pieces[0], sink);
-  } else if (a->count != 0 && b->count != 0) {
+  } else if (a->count == 0 || b->count == 0) {
+    return;  // no pair, and no value without a condition
+  } else if (Pairwise && uint32_t{a->count} * b->count <= EvalPairLimit) {
+    RunPairs<Rule>(a, b, out);
+  } else {
     RunBinarySets(s->op, a, b, out);
   }
 }
 
-template <InlineUnaryRule Rule>
+template <InlineUnaryRule Rule, bool Piecewise = true>
 [[gnu::always_inline]] inline void PieceStep(const EvalStep* s) {
   const IntervalSet* a = s->a;
   IntervalSet* out = s->out;
@@ -438,7 +444,9 @@ template <InlineUnaryRule Rule>
   if (a->count == 1) {
     RegisterSink sink{out};
     Rule(a->pieces[0], sink);
-  } else if (a->count != 0) {
+  } else if (Piecewise) {
+    RunPieces<Rule>(a, out);
+  } else {
     RunUnarySet(s->op, a, out);
   }
 }
@@ -508,8 +516,8 @@ int32_t RunSteps(EvalContext* ctx, EvalSteps* list) {
       case OpMax: PairStep<IntervalRuleMax<R>>(s); break;
       case OpPower: PowerStep(s); break;
       case OpRoot: RootStep(s); break;
-      case OpValueIf: PairStep<ValueIfPair>(s); break;
-      case OpAnd: PairStep<AndPair>(s); break;
+      case OpValueIf: PairStep<ValueIfPair, false>(s); break;
+      case OpAnd: PairStep<AndPair, false>(s); break;
       case OpOr:
         // A concatenation: an empty operand still leaves the other's pieces.
         s->out->count = 0;
@@ -521,15 +529,7 @@ int32_t RunSteps(EvalContext* ctx, EvalSteps* list) {
       case OpCos: PieceStep<IntervalRuleCos<R>>(s); break;
       case OpFloor: PieceStep<IntervalRuleFloor<R>>(s); break;
       case OpCeil: PieceStep<IntervalRuleCeil<R>>(s); break;
-      case OpNot:
-        // not of an empty set is certainly true.
-        if (s->a->count == 0) {
-          s->out->count = 0;
-          Push(s->out, 0, 0, 0);
-        } else {
-          PieceStep<NotPiece>(s);
-        }
-        break;
+      case OpNot: PieceStep<NotPiece, false>(s); break;
       case OpKthLargest: {
         uint16_t count = code[s->pc + 1];
         const uint16_t* operands = code + s->pc + 2 + OperatorTable[OpKthLargest].extraOperand;
