@@ -161,6 +161,9 @@ bool IsSmallPowerExponent(const IntervalPiece& e) {
 
 bool IsPointTwo(const IntervalPiece& p) { return p.lo == 2 && p.hi == 2; }
 
+// x^0.5 is the square root: the power rule gives what the root rule gives for the index 2.
+bool IsPointHalf(const IntervalPiece& p) { return p.lo == 0.5 && p.hi == 0.5; }
+
 // x^n over every piece of a, the square by its own form.
 void RunSmallPower(const IntervalSet* a, const IntervalPiece& exponent, IntervalSet* out) {
   RegisterSink sink{out};
@@ -176,7 +179,8 @@ void RunSmallPower(const IntervalSet* a, const IntervalPiece& exponent, Interval
   }
 }
 
-// The root rule for an index that is the point 2, over every piece of the radicand b.
+// The root rule for an index that is the point 2, over every piece of the radicand b (index: the index piece, or
+// the exponent 0.5 of a power).
 void RunSquareRoot(const IntervalPiece& index, const IntervalSet* b, IntervalSet* out) {
   RegisterSink sink{out};
   for (int32_t j = b->count - 1; j >= 0; --j) IntervalRuleSquareRoot(index.flags, b->pieces[j], sink);
@@ -203,6 +207,10 @@ void RunSquareRoot(const IntervalPiece& index, const IntervalSet* b, IntervalSet
     case OpPower:
       if (b->count == 1 && IsSmallPowerExponent(b->pieces[0])) {
         RunSmallPower(a, b->pieces[0], out);
+        return;
+      }
+      if (b->count == 1 && IsPointHalf(b->pieces[0])) {
+        RunSquareRoot(b->pieces[0], a, out);
         return;
       }
       break;
@@ -463,6 +471,10 @@ void SquareRootPair(const IntervalPiece& p, const IntervalPiece& q, RegisterSink
   IntervalRuleSquareRoot(p.flags, q, sink);
 }
 
+void PowerHalfPair(const IntervalPiece& p, const IntervalPiece& q, RegisterSink& sink) {
+  IntervalRuleSquareRoot(q.flags, p, sink);
+}
+
 // The truth-set rules for one piece each.
 void ValueIfPair(const IntervalPiece& condition, const IntervalPiece& value, RegisterSink& sink) {
   sink.Add(value.lo, value.hi, (condition.flags & Uncertain) ? Uncertain : value.flags);
@@ -483,6 +495,10 @@ void PowerStep(const EvalStep* s) {
     } else {
       PairStep<SmallPowerPair>(s);
     }
+    return;
+  }
+  if (s->b->count == 1 && IsPointHalf(s->b->pieces[0])) {
+    PairStep<PowerHalfPair>(s);
     return;
   }
   s->out->count = 0;

@@ -59,10 +59,11 @@ class PieceSource {
     return {a, b, static_cast<uint8_t>(Below(4))};
   }
 
-  // A point that is a small whole number (the exponents and indexes the fast paths take) or any piece.
+  // A point that is a small whole number or one half (the exponents and indexes the fast paths take), or any
+  // piece.
   IntervalPiece ExponentLike() {
     if (Below(2)) {
-      double n = static_cast<double>(Below(5));
+      double n = Below(6) == 0 ? 0.5 : static_cast<double>(Below(5));
       return {n, n, static_cast<uint8_t>(Below(2))};
     }
     return Piece();
@@ -100,6 +101,9 @@ TEST(IntervalFastForms, SquareAndSquareRootAreThePowerAndRootRulesForTheirOperan
       IntervalRuleSquareRoot(other, a, root);
       ASSERT_TRUE(SameBits(ListPieces(root), ApplyPair(OpRoot, {2, 2, other}, a)))
           << PiecesText(ListPieces(root)) << " against " << PiecesText(ApplyPair(OpRoot, {2, 2, other}, a));
+      // The power 0.5 is the same square root.
+      ASSERT_TRUE(SameBits(ListPieces(root), ApplyPair(OpPower, a, {0.5, 0.5, other})))
+          << PiecesText(ListPieces(root)) << " against " << PiecesText(ApplyPair(OpPower, a, {0.5, 0.5, other}));
     }
   }
 }
