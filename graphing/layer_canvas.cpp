@@ -438,16 +438,28 @@ struct PixelCell {
   uint32_t k;
 };
 
+// The bitmaps are read and written a chunk of pixels at a time, so that each is made readable once per chunk.
 void FlushPixelCells(RelationLayer* layer, PixelCell* cells, int n) {
   LayerCanvas* c = layer->canvas;
-  for (int i = 0; i < n; ++i) {
-    BmpClearPixel(layer->bitmap, cells[i].x, cells[i].y);
-    if (layer->patternBitmap) BmpClearPixel(layer->patternBitmap, cells[i].x, cells[i].y);
-  }
+  Point16 points[kPixelChunk];
+  for (int i = 0; i < n; ++i) points[i] = Point16{cells[i].x, cells[i].y};
+  BmpClearPixels(layer->bitmap, points, n);
+  if (layer->patternBitmap) BmpClearPixels(layer->patternBitmap, points, n);
   if (!layer->visible) return;
-  for (int i = 0; i < n; ++i) {
-    cells[i].k = CombinationAt(c, cells[i].x, cells[i].y);
-    if (c->unionBitmap && cells[i].k == 0) BmpClearPixel(c->unionBitmap, cells[i].x, cells[i].y);
+  bool ink[kPixelChunk];
+  for (int i = 0; i < n; ++i) cells[i].k = 0;
+  for (int j = 0; j < c->count; ++j) {
+    if (!HasBit(c->visibleBits, j)) continue;
+    BmpTestPixels(c->layerBitmaps[j], points, n, ink);
+    for (int i = 0; i < n; ++i)
+      if (ink[i]) cells[i].k |= 1u << j;
+  }
+  if (c->unionBitmap) {
+    Point16 uncovered[kPixelChunk];
+    int m = 0;
+    for (int i = 0; i < n; ++i)
+      if (cells[i].k == 0) uncovered[m++] = points[i];
+    BmpClearPixels(c->unionBitmap, uncovered, m);
   }
   if (!c->active) return;
   const bool composed = CompositeReady(c);
