@@ -212,10 +212,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
         auto it = rates_.find("BM_Interpreter/" + std::to_string(r) + "/" + std::to_string(m));
         if (it != rates_.end()) rate[m] = it->second;
       }
+      // A relation a filter left out gets no line; a mode left out shows a dash.
+      if (rate[HandWritten] <= 0) continue;
       std::printf("%-40s %12.2f", Relations[r].name, rate[HandWritten] / 1e6);
       for (int m : {Plain, StagedUncached, StagedCached}) {
-        double ratio = rate[HandWritten] > 0 ? rate[m] / rate[HandWritten] : 0;
-        if (rate[m] > 0 && rate[HandWritten] > 0) ratios[m].push_back(ratio);
+        if (rate[m] <= 0) {
+          std::printf(" %22s", "-");
+          continue;
+        }
+        double ratio = rate[m] / rate[HandWritten];
+        ratios[m].push_back(ratio);
         std::printf(" %12.2f (%5.2fx)", rate[m] / 1e6, ratio);
       }
       std::printf("\n");
