@@ -379,12 +379,18 @@ void LayersChanged(LayerCanvas* c) {
 
 // --- Erasing ---
 
-// The combination of the visible layers set at (x, y).
-uint32_t CombinationAt(const LayerCanvas* c, int16_t x, int16_t y) {
-  uint32_t k = 0;
-  for (int i = 0; i < c->count; ++i)
-    if (HasBit(c->visibleBits, i) && BmpTestPixel(c->layerBitmaps[i], x, y)) k |= 1u << i;
-  return k;
+// The combination of the visible layers set at each of n points (n at most kPixelChunk), read a layer at a time.
+static_assert(kBatchSize <= kPixelChunk, "a batch of blocks fits the combination scratch");
+
+void CombinationsAt(const LayerCanvas* c, const Point16* points, int n, uint32_t* k) {
+  bool ink[kPixelChunk];
+  for (int i = 0; i < n; ++i) k[i] = 0;
+  for (int j = 0; j < c->count; ++j) {
+    if (!HasBit(c->visibleBits, j)) continue;
+    BmpTestPixels(c->layerBitmaps[j], points, n, ink);
+    for (int i = 0; i < n; ++i)
+      if (ink[i]) k[i] |= 1u << j;
+  }
 }
 
 // Block mode: every rectangle holds one combination of the other layers.
@@ -398,7 +404,9 @@ void FlushBlocks(RelationLayer* layer, const Rect16* rects, int n) {
   }
   if (!layer->visible) return;
   uint32_t k[kBatchSize];
-  for (int i = 0; i < n; ++i) k[i] = CombinationAt(c, rects[i].left, rects[i].top);
+  Point16 corners[kBatchSize];
+  for (int i = 0; i < n; ++i) corners[i] = Point16{rects[i].left, rects[i].top};
+  CombinationsAt(c, corners, n, k);
   if (c->unionBitmap) {
     PortSetBitmap(c->unionBitmap);
     UseColours(kWhite, kWhite, 1);
@@ -446,14 +454,9 @@ void FlushPixelCells(RelationLayer* layer, PixelCell* cells, int n) {
   BmpClearPixels(layer->bitmap, points, n);
   if (layer->patternBitmap) BmpClearPixels(layer->patternBitmap, points, n);
   if (!layer->visible) return;
-  bool ink[kPixelChunk];
-  for (int i = 0; i < n; ++i) cells[i].k = 0;
-  for (int j = 0; j < c->count; ++j) {
-    if (!HasBit(c->visibleBits, j)) continue;
-    BmpTestPixels(c->layerBitmaps[j], points, n, ink);
-    for (int i = 0; i < n; ++i)
-      if (ink[i]) cells[i].k |= 1u << j;
-  }
+  uint32_t k[kPixelChunk];
+  CombinationsAt(c, points, n, k);
+  for (int i = 0; i < n; ++i) cells[i].k = k[i];
   if (c->unionBitmap) {
     Point16 uncovered[kPixelChunk];
     int m = 0;
