@@ -488,13 +488,14 @@ void NotPiece(const IntervalPiece& p, RegisterSink& sink) {
   if (p.flags & Uncertain) sink.Add(0, 0, p.flags);
 }
 
+// The square is told apart first: it is the common power, and the test for it is two comparisons.
 void PowerStep(const EvalStep* s) {
+  if (s->b->count == 1 && IsPointTwo(s->b->pieces[0])) {
+    PairStep<SquarePair>(s);
+    return;
+  }
   if (s->b->count == 1 && IsSmallPowerExponent(s->b->pieces[0])) {
-    if (s->b->pieces[0].lo == 2) {
-      PairStep<SquarePair>(s);
-    } else {
-      PairStep<SmallPowerPair>(s);
-    }
+    PairStep<SmallPowerPair>(s);
     return;
   }
   if (s->b->count == 1 && IsPointHalf(s->b->pieces[0])) {
