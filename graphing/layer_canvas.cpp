@@ -379,12 +379,18 @@ void LayersChanged(LayerCanvas* c) {
 
 // --- Erasing ---
 
-// The combination of the visible layers set at (x, y).
-uint32_t CombinationAt(const LayerCanvas* c, int16_t x, int16_t y) {
-  uint32_t k = 0;
-  for (int i = 0; i < c->count; ++i)
-    if (HasBit(c->visibleBits, i) && BmpTestPixel(c->layerBitmaps[i], x, y)) k |= 1u << i;
-  return k;
+// The combination of the visible layers set at each of n points (n at most kPixelChunk), read a layer at a time.
+static_assert(kBatchSize <= kPixelChunk, "a batch of blocks fits the combination scratch");
+
+void CombinationsAt(const LayerCanvas* c, const Point16* points, int n, uint32_t* k) {
+  bool ink[kPixelChunk];
+  for (int i = 0; i < n; ++i) k[i] = 0;
+  for (int j = 0; j < c->count; ++j) {
+    if (!HasBit(c->visibleBits, j)) continue;
+    BmpTestPixels(c->layerBitmaps[j], points, n, ink);
+    for (int i = 0; i < n; ++i)
+      if (ink[i]) k[i] |= 1u << j;
+  }
 }
 
 // Block mode: every rectangle holds one combination of the other layers.
@@ -398,7 +404,9 @@ void FlushBlocks(RelationLayer* layer, const Rect16* rects, int n) {
   }
   if (!layer->visible) return;
   uint32_t k[kBatchSize];
-  for (int i = 0; i < n; ++i) k[i] = CombinationAt(c, rects[i].left, rects[i].top);
+  Point16 corners[kBatchSize];
+  for (int i = 0; i < n; ++i) corners[i] = Point16{rects[i].left, rects[i].top};
+  CombinationsAt(c, corners, n, k);
   if (c->unionBitmap) {
     PortSetBitmap(c->unionBitmap);
     UseColours(kWhite, kWhite, 1);
@@ -438,16 +446,23 @@ struct PixelCell {
   uint32_t k;
 };
 
+// The bitmaps are read and written a chunk of pixels at a time, so that each is made readable once per chunk.
 void FlushPixelCells(RelationLayer* layer, PixelCell* cells, int n) {
   LayerCanvas* c = layer->canvas;
-  for (int i = 0; i < n; ++i) {
-    BmpClearPixel(layer->bitmap, cells[i].x, cells[i].y);
-    if (layer->patternBitmap) BmpClearPixel(layer->patternBitmap, cells[i].x, cells[i].y);
-  }
+  Point16 points[kPixelChunk];
+  for (int i = 0; i < n; ++i) points[i] = Point16{cells[i].x, cells[i].y};
+  BmpClearPixels(layer->bitmap, points, n);
+  if (layer->patternBitmap) BmpClearPixels(layer->patternBitmap, points, n);
   if (!layer->visible) return;
-  for (int i = 0; i < n; ++i) {
-    cells[i].k = CombinationAt(c, cells[i].x, cells[i].y);
-    if (c->unionBitmap && cells[i].k == 0) BmpClearPixel(c->unionBitmap, cells[i].x, cells[i].y);
+  uint32_t k[kPixelChunk];
+  CombinationsAt(c, points, n, k);
+  for (int i = 0; i < n; ++i) cells[i].k = k[i];
+  if (c->unionBitmap) {
+    Point16 uncovered[kPixelChunk];
+    int m = 0;
+    for (int i = 0; i < n; ++i)
+      if (cells[i].k == 0) uncovered[m++] = points[i];
+    BmpClearPixels(c->unionBitmap, uncovered, m);
   }
   if (!c->active) return;
   const bool composed = CompositeReady(c);

@@ -3,7 +3,8 @@
 #pragma once
 #include <cstdint>
 
-uint64_t HostMemAvailable();  // bytes the system reports available (MemAvailable), or a fake when set
+// Bytes the system reports available (MemAvailable, a reading at most 50 ms old), or the fake when one is set.
+uint64_t HostMemAvailable();
 
 void HostMemAvailableSetFake(uint64_t bytes);
 void HostMemAvailableUseReal();

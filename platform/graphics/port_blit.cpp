@@ -1,5 +1,7 @@
 #include "platform/graphics/port_blit.h"
 
+#include <algorithm>
+
 #include "host/raster/blit.h"
 #include "host/raster/dc.h"
 #include "host/raster/dib.h"
@@ -205,6 +207,24 @@ uint32_t BmpRead32Pixels(BitmapPort* b, int16_t x, int16_t y) {
 
 void BmpClearPixel(BitmapPort* b, int16_t x, int16_t y) {
   WithBitmapDc(b, [&](HostDc* dc) { HostSetPixel(dc, x, y, HostWhite); });
+}
+
+void BmpTestPixels(BitmapPort* b, const Point16* points, int32_t n, bool* ink) {
+  if (&b->port == PortCurrent() && PortCurrentDc()) {
+    for (int32_t i = 0; i < n; ++i) ink[i] = BmpTestPixel(b, points[i].h, points[i].v);
+    return;
+  }
+  std::fill(ink, ink + n, false);
+  WithBitmapDc(b, [&](HostDc* dc) {
+    for (int32_t i = 0; i < n; ++i)
+      if (Inside(b, points[i].h, points[i].v)) ink[i] = HostGetPixel(dc, points[i].h, points[i].v) != HostWhite;
+  });
+}
+
+void BmpClearPixels(BitmapPort* b, const Point16* points, int32_t n) {
+  WithBitmapDc(b, [&](HostDc* dc) {
+    for (int32_t i = 0; i < n; ++i) HostSetPixel(dc, points[i].h, points[i].v, HostWhite);
+  });
 }
 
 void BmpMarkPixel(BitmapPort* b, int16_t x, int16_t y) {

@@ -25,6 +25,9 @@ bool BmpTestPixel(BitmapPort* b, int16_t x, int16_t y);
 // Pixels x to x + 31 of row y, pixel x in bit 31, a set bit meaning not white.
 uint32_t BmpRead32Pixels(BitmapPort* b, int16_t x, int16_t y);
 void BmpClearPixel(BitmapPort* b, int16_t x, int16_t y);
+// The same for n pixels at once (points' h the column, v the row); the bitmap is made readable once for all.
+void BmpTestPixels(BitmapPort* b, const Point16* points, int32_t n, bool* ink);
+void BmpClearPixels(BitmapPort* b, const Point16* points, int32_t n);
 void BmpMarkPixel(BitmapPort* b, int16_t x, int16_t y);
 // dst gets src with every pixel black that is black in src or next to a black pixel; dst is left current.
 void BmpDilateInto(BitmapPort* src, BitmapPort* dst);

@@ -41,7 +41,9 @@ bool SlotQuery(EvalCacheSlot* slot, EvalRegisters* registers) {
   if (slot->live) return true;
   IntervalSet* saved = SlotSavedSets(slot);
   if (!saved || !slot->savedFlags[slot->key] || !SlotFits(slot, registers)) return false;
-  IntervalSetsCopy(saved, registers->sets + slot->first, slot->count);
+  // Registers keep their storage (they only grow), so that giving back saved sets allocates nothing once
+  // they have grown; the saved sets themselves are stored at their exact sizes.
+  for (uint16_t i = 0; i < slot->count; ++i) IntervalSetCopy(&saved[i], &registers->sets[slot->first + i]);
   return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/memory/memory.h"
 #include "relations/eval/compiled_relation.h"
+#include "relations/eval/interval_interpreter.h"
 #include "relations/eval/variable_list.h"
 
 EvalRegisters* EvalRegistersNew(uint16_t n) {
@@ -31,27 +32,39 @@ EvalContext* EvalContextNew(const CompiledRelation* program, VariableList* varia
     const CodeItem& item = program->items[i];
     if (item.kind == CodeItemConstant) IntervalSetPush(&ctx->registers->sets[i], item.value, item.value, 0);
   }
+  ctx->steps = EvalStepsNew(program, ctx->registers);
   return ctx;
 }
 
 void EvalContextFree(EvalContext* ctx) {
   if (!ctx) return;
+  EvalStepsFree(ctx->steps);
   EvalRegistersFree(ctx->registers);
   VarListFree(ctx->variables);
   MemFree(ctx);
 }
 
-int16_t EvalContextVarItem(const EvalContext* ctx, uint16_t position) {
+namespace {
+
+inline int16_t VarItemAt(const EvalContext* ctx, uint16_t position) {
   if (!ctx->variables || position >= ctx->variables->count) return -1;
   return ctx->variables->entries[position].value;
 }
 
+}  // namespace
+
+int16_t EvalContextVarItem(const EvalContext* ctx, uint16_t position) { return VarItemAt(ctx, position); }
+
 void EvalContextBind(EvalContext* ctx, uint16_t position, const double interval[2]) {
-  int16_t item = EvalContextVarItem(ctx, position);
+  int16_t item = VarItemAt(ctx, position);
   if (item < 0 || item >= ctx->registers->count) return;
   IntervalSet* set = &ctx->registers->sets[item];
-  IntervalSetClear(set);
-  IntervalSetPush(set, interval[0], interval[1], 0);
+  if (set->capacity == 0) {
+    IntervalSetPush(set, interval[0], interval[1], 0);
+    return;
+  }
+  set->pieces[0] = {interval[0], interval[1], 0};
+  set->count = 1;
 }
 
 IntervalSet* EvalContextRegister(EvalContext* ctx, uint16_t i) { return &ctx->registers->sets[i]; }

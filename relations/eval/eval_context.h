@@ -10,6 +10,7 @@ struct CompiledRelation;
 struct VariableList;
 struct EvalCache;
 struct OperatorHookSet;
+struct EvalSteps;
 
 struct EvalRegisters {
   uint16_t count;
@@ -22,6 +23,7 @@ struct EvalContext {
   VariableList* variables;           // owned: position -> item index (positions 0 and 1 the view's axes)
   EvalCache* cache;                  // the creator's
   OperatorHookSet* hooks;            // the creator's
+  EvalSteps* steps;                  // owned: the program decoded for these registers, or null
 };
 
 EvalRegisters* EvalRegistersNew(uint16_t n);

@@ -5,7 +5,10 @@
 #pragma once
 #include <cstdint>
 
+struct CompiledRelation;
 struct EvalContext;
+struct EvalRegisters;
+struct EvalSteps;
 
 enum EvalVerdict : int32_t {
   EvalVerdictOutside = 0,    // the relation is false on the whole cell
@@ -21,3 +24,10 @@ constexpr uint32_t EvalPairLimit = 256;
 // The caller binds the variables and sets the cache keys first. A null cache in the context runs every stage;
 // null hooks flag 42, 43 and 44 without a callback, which leaves their results empty.
 int32_t EvalContextRun(EvalContext* ctx);
+
+// The program decoded for one context's registers (made by EvalContextNew), so that a run finds each
+// instruction's registers without reading the code words: the same verdicts and register values as the code.
+// Null for code that the decoder does not take (an unknown opcode, words or items out of range, a stage skip
+// that lands inside an instruction); the run then reads the words as they stand.
+EvalSteps* EvalStepsNew(const CompiledRelation* program, EvalRegisters* registers);
+void EvalStepsFree(EvalSteps* steps);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/memory/memory.h"
+#include "relations/interval/interval_piece_rules.h"
 #include "relations/interval/math_constants.h"
 #include "relations/interval/outward_rounding.h"
 
@@ -14,108 +15,24 @@ constexpr double Inf = HUGE_VAL;
 constexpr uint8_t Uncertain = IntervalUncertain;
 constexpr uint8_t Jump = IntervalJump;
 
-// Integers of larger magnitude are all even doubles, and n + 1 is no longer exact.
-constexpr double ExactIntegerLimit = 0x1p53;
-// Integer powers up to this exponent are formed by multiplication, which keeps exact powers exact.
-constexpr double SmallPowerLimit = 32;
-// Beyond this magnitude the reduced argument of sin and cos is not trusted: the answer is [-1, 1].
-constexpr double TrigArgumentLimit = 0x1p26;
 constexpr int GcdStepCap = 64;
 constexpr int GcdNarrowCap = 64;
 
-// The pieces of one rule application (at most four).
-struct PieceList {
-  IntervalPiece p[4];
-  int n = 0;
-  void Add(double lo, double hi, uint8_t flags) { p[n++] = {lo, hi, flags}; }
-  void Add(const IntervalPiece& piece) { p[n++] = piece; }
-};
-
-bool IsPoint(const IntervalPiece& a) { return a.lo == a.hi; }
 bool IsZero(const IntervalPiece& a) { return a.lo == 0 && a.hi == 0; }
-
-// Parity of an integer-valued double (every double beyond the exact integers is even).
-bool IsOddInteger(double n) {
-  return std::fabs(n) < ExactIntegerLimit && (static_cast<int64_t>(n) & 1) != 0;
-}
 
 // +0 for either zero: the library's atan2 tells the signs of zeros apart.
 double Unsign(double x) { return x + 0.0; }
 
 // ---- Bounds of the basic operations and library functions -------------------------------------------------
 
-// Exact values of x^y for x >= 0 where a limit or an identity gives them; false otherwise.
-bool PowExact(double x, double y, double* v) {
-  if (y == 0 || x == 1) {
-    *v = 1;
-  } else if (y == 1) {
-    *v = x;
-  } else if (x == 0) {
-    *v = y > 0 ? 0 : Inf;
-  } else if (x == Inf) {
-    *v = y > 0 ? Inf : 0;
-  } else if (std::isinf(y)) {
-    *v = (x > 1) == (y > 0) ? Inf : 0;
-  } else {
-    return false;
-  }
-  return true;
-}
-
-// x^n for x >= 0 and n >= 1 by repeated squaring of outward-rounded products.
-double PowIntLo(double x, uint32_t n) {
-  for (; !(n & 1); n >>= 1) x = std::max(0.0, MulLo(x, x));
-  double r = x;
-  while (n >>= 1) {
-    x = std::max(0.0, MulLo(x, x));
-    if (n & 1) r = std::max(0.0, MulLo(r, x));
-  }
-  return r;
-}
-
-double PowIntHi(double x, uint32_t n) {
-  for (; !(n & 1); n >>= 1) x = MulHi(x, x);
-  double r = x;
-  while (n >>= 1) {
-    x = MulHi(x, x);
-    if (n & 1) r = MulHi(r, x);
-  }
-  return r;
-}
-
-bool IsSmallInteger(double y) { return y == std::trunc(y) && std::fabs(y) <= SmallPowerLimit; }
-
-double OutPowLo(double x, double y) {
-  double v;
-  if (PowExact(x, y, &v)) return v;
-  if (y == 0.5) return SqrtLo(x);
-  if (IsSmallInteger(y)) {
-    // x^-n as (1/x)^n: underflows gently where x^n would overflow.
-    uint32_t n = static_cast<uint32_t>(std::fabs(y));
-    return y > 0 ? PowIntLo(x, n) : PowIntLo(std::max(0.0, DivLo(1, x)), n);
-  }
-  return std::max(0.0, LibLo(std::pow(x, y)));
-}
-
-double OutPowHi(double x, double y) {
-  double v;
-  if (PowExact(x, y, &v)) return v;
-  if (y == 0.5) return SqrtHi(x);
-  if (IsSmallInteger(y)) {
-    uint32_t n = static_cast<uint32_t>(std::fabs(y));
-    return y > 0 ? PowIntHi(x, n) : PowIntHi(DivHi(1, x), n);
-  }
-  return LibHi(std::pow(x, y));
-}
-
 // The n-th root of r when the library's guess or a neighbour of it, raised back to the n-th power, gives r
 // exactly (the library's roots may be an ulp off).
 bool ExactRoot(double r, double n, double* root) {
-  if (n > SmallPowerLimit || n != std::trunc(n)) return false;
+  if (n > IntervalSmallPowerLimit || n != std::trunc(n)) return false;
   double guess = n == 3 ? std::cbrt(r) : std::pow(r, 1 / n);
   uint32_t k = static_cast<uint32_t>(n);
   for (double c : {guess, NextDown(guess), NextUp(guess)}) {
-    if (PowIntLo(c, k) == r && PowIntHi(c, k) == r) {
+    if (IntervalPowIntLo(c, k) == r && IntervalPowIntHi(c, k) == r) {
       *root = c;
       return true;
     }
@@ -123,75 +40,36 @@ bool ExactRoot(double r, double n, double* root) {
   return false;
 }
 
-double OutRootHi(double r, double n);
+}  // namespace
 
-// r^(1/n) for r >= 0 and n != 0.
-double OutRootLo(double r, double n) {
+double IntervalRootLo(double r, double n) {
   if (r == 0) return n > 0 ? 0 : Inf;
   if (r == Inf) return n > 0 ? Inf : 0;
   if (r == 1) return 1;
-  if (n < 0) return std::max(0.0, DivLo(1, OutRootHi(r, -n)));
+  if (n < 0) return std::max(0.0, DivLo(1, IntervalRootHi(r, -n)));
   if (n == 1) return r;
   if (n == 2) return SqrtLo(r);
   double root;
   if (ExactRoot(r, n, &root)) return root;
   if (n == 3) return std::max(0.0, LibLo(std::cbrt(r)));
   // The exponent 1/n is inexact: take the end of its enclosure that gives the smaller power.
-  return OutPowLo(r, r > 1 ? DivLo(1, n) : DivHi(1, n));
+  return IntervalPowLo(r, r > 1 ? DivLo(1, n) : DivHi(1, n));
 }
 
-double OutRootHi(double r, double n) {
+double IntervalRootHi(double r, double n) {
   if (r == 0) return n > 0 ? 0 : Inf;
   if (r == Inf) return n > 0 ? Inf : 0;
   if (r == 1) return 1;
-  if (n < 0) return DivHi(1, OutRootLo(r, -n));
+  if (n < 0) return DivHi(1, IntervalRootLo(r, -n));
   if (n == 1) return r;
   if (n == 2) return SqrtHi(r);
   double root;
   if (ExactRoot(r, n, &root)) return root;
   if (n == 3) return LibHi(std::cbrt(r));
-  return OutPowHi(r, r > 1 ? DivHi(1, n) : DivLo(1, n));
+  return IntervalPowHi(r, r > 1 ? DivHi(1, n) : DivLo(1, n));
 }
 
-// Outward bounds: every result encloses the true value.
-struct Outward {
-  static constexpr double PiLo = MathPiLo, PiHi = MathPiHi;
-  static constexpr double TwoPi = MathTwoPiLo, TwoPiLo = MathTwoPiLo, TwoPiHi = MathTwoPiHi;
-  static constexpr double HalfPiLo = MathHalfPiLo, HalfPiHi = MathHalfPiHi;
-  static constexpr double ThreeHalfPiLo = MathThreeHalfPiLo, ThreeHalfPiHi = MathThreeHalfPiHi;
-  // Error bound of a reduced trigonometric argument: a base plus a share per period subtracted.
-  static constexpr double ReduceSlack = 1e-14, ReduceSlackPerTurn = 2e-15;
-
-  static double AddLo(double a, double b) { return ::AddLo(a, b); }
-  static double AddHi(double a, double b) { return ::AddHi(a, b); }
-  static double SubLo(double a, double b) { return ::SubLo(a, b); }
-  static double SubHi(double a, double b) { return ::SubHi(a, b); }
-  static double MulLo(double a, double b) { return ::MulLo(a, b); }
-  static double MulHi(double a, double b) { return ::MulHi(a, b); }
-  static double DivLo(double a, double b) { return ::DivLo(a, b); }
-  static double DivHi(double a, double b) { return ::DivHi(a, b); }
-  static double Lo(double v) { return LibLo(v); }
-  static double Hi(double v) { return LibHi(v); }
-  static double PowLo(double x, double y) { return OutPowLo(x, y); }
-  static double PowHi(double x, double y) { return OutPowHi(x, y); }
-  static double RootLo(double r, double n) { return OutRootLo(r, n); }
-  static double RootHi(double r, double n) { return OutRootHi(r, n); }
-  static double ExpLo(double y) {
-    if (y == 0 || std::isinf(y)) return std::exp(y);
-    return std::max(0.0, LibLo(std::exp(y)));
-  }
-  static double ExpHi(double y) {
-    if (y == 0 || std::isinf(y)) return std::exp(y);
-    return LibHi(std::exp(y));
-  }
-  static double LnLo(double x) { return (x == 1 || std::isinf(x)) ? std::log(x) : LibLo(std::log(x)); }
-  static double LnHi(double x) { return (x == 1 || std::isinf(x)) ? std::log(x) : LibHi(std::log(x)); }
-  static double AtanLo(double x) { return x == 0 ? x : std::max(-MathHalfPiHi, LibLo(std::atan(x))); }
-  static double AtanHi(double x) { return x == 0 ? x : std::min(MathHalfPiHi, LibHi(std::atan(x))); }
-  static double Atan2Lo(double y, double x) { return (y == 0 && x > 0) ? 0 : LibLo(std::atan2(y, x)); }
-  static double Atan2Hi(double y, double x) { return (y == 0 && x > 0) ? 0 : LibHi(std::atan2(y, x)); }
-  static void Factorial(double n, double out[2]) { RealFactorialBounds(n, out); }
-};
+namespace {
 
 // Plain round-to-nearest: the rounded values and no steps. Not an enclosure; for benchmarks only.
 struct Nearest {
@@ -229,18 +107,13 @@ struct Nearest {
 // ---- Unary rules -------------------------------------------------------------------------------------------
 
 template <class R>
-void NegateCore(const IntervalPiece& a, PieceList& out) {
-  out.Add(-a.hi, -a.lo, a.flags);
-}
-
-template <class R>
-void PlusMinusCore(const IntervalPiece& a, PieceList& out) {
+void PlusMinusCore(const IntervalPiece& a, IntervalPieceList& out) {
   out.Add(-a.hi, -a.lo, a.flags);
   out.Add(a.lo, a.hi, a.flags);
 }
 
 template <class R>
-void FactorialCore(const IntervalPiece& a, PieceList& out) {
+void FactorialCore(const IntervalPiece& a, IntervalPieceList& out) {
   double l = std::ceil(a.lo), h = std::floor(a.hi);
   if (h < l || h < 0) return;
   double lower[2] = {1, 1}, upper[2];
@@ -250,102 +123,23 @@ void FactorialCore(const IntervalPiece& a, PieceList& out) {
   } else {
     upper[1] = lower[1];
   }
-  uint8_t flags = (l == h && IsPoint(a)) ? a.flags : Uncertain;
+  uint8_t flags = (l == h && IntervalIsPoint(a)) ? a.flags : Uncertain;
   out.Add(lower[0], upper[1], flags);
 }
 
-template <class R>
-void AbsCore(const IntervalPiece& a, PieceList& out) {
-  if (a.lo >= 0) {
-    out.Add(a.lo, a.hi, a.flags);
-  } else if (a.hi <= 0) {
-    out.Add(-a.hi, -a.lo, a.flags);
-  } else {
-    out.Add(0, std::max(-a.lo, a.hi), a.flags);
-  }
-}
-
 IntervalPiece AbsPiece(const IntervalPiece& a) {
-  PieceList l;
-  AbsCore<Outward>(a, l);
+  IntervalPieceList l;
+  IntervalRuleAbs<IntervalOutward>(a, l);
   return l.p[0];
 }
 
-// sin and cos: a stretch with a maximum inside reaches 1, one with a minimum inside reaches -1; otherwise the
-// function is monotone on it and the end values bound it. The turning points are found on the argument
-// reduced by whole periods, widened by the reduction's error bound so that none is missed.
 template <class R>
-void PeriodicCore(const IntervalPiece& a, bool cosine, PieceList& out) {
-  double lo = a.lo, hi = a.hi;
-  if (!std::isfinite(lo) || !std::isfinite(hi) || hi - lo >= R::TwoPiLo || std::fabs(lo) > TrigArgumentLimit ||
-      std::fabs(hi) > TrigArgumentLimit) {
-    out.Add(-1, 1, a.flags);
-    return;
-  }
-  double k = std::floor(lo / R::TwoPi);
-  double reducedLo = lo - R::TwoPi * k, reducedHi = hi - R::TwoPi * k;
-  double slack = R::ReduceSlack + R::ReduceSlackPerTurn * std::fabs(k);
-  double firstMax = cosine ? 0 : MathHalfPiLo;
-  bool hasMax = false, hasMin = false;
-  for (int j = -1; j <= 2; ++j) {
-    double maxAt = firstMax + R::TwoPi * j, minAt = maxAt + MathPiLo;
-    hasMax |= reducedLo - slack <= maxAt && maxAt <= reducedHi + slack;
-    hasMin |= reducedLo - slack <= minAt && minAt <= reducedHi + slack;
-  }
-  // Each end's value is widened by the library margin before the two are compared (sin 0 and cos 0 are exact):
-  // two ends whose rounded values tie say nothing about which end is the smaller.
-  double atLo = cosine ? std::cos(lo) : std::sin(lo);
-  double atHi = cosine ? std::cos(hi) : std::sin(hi);
-  bool exactLo = lo == 0, exactHi = hi == 0;
-  double lower = std::min(exactLo ? atLo : R::Lo(atLo), exactHi ? atHi : R::Lo(atHi));
-  double upper = std::max(exactLo ? atLo : R::Hi(atLo), exactHi ? atHi : R::Hi(atHi));
-  if (hasMin) lower = -1;
-  if (hasMax) upper = 1;
-  out.Add(std::max(-1.0, lower), std::min(1.0, upper), a.flags);
-}
-
-template <class R>
-void SinCore(const IntervalPiece& a, PieceList& out) {
-  PeriodicCore<R>(a, false, out);
-}
-
-template <class R>
-void CosCore(const IntervalPiece& a, PieceList& out) {
-  PeriodicCore<R>(a, true, out);
-}
-
-// floor and ceil: one integer gives a point, two give both points (uncertain), more a range that jumps.
-template <bool Ceiling>
-void StepCore(const IntervalPiece& a, PieceList& out) {
-  double l = Ceiling ? std::ceil(a.lo) : std::floor(a.lo);
-  double h = Ceiling ? std::ceil(a.hi) : std::floor(a.hi);
-  if (l == h) {
-    out.Add(l, l, a.flags);
-  } else if (h - l == 1) {
-    out.Add(l, l, Uncertain);
-    out.Add(h, h, Uncertain);
-  } else {
-    out.Add(l, h, a.flags | Jump);
-  }
-}
-
-template <class R>
-void FloorCore(const IntervalPiece& a, PieceList& out) {
-  StepCore<false>(a, out);
-}
-
-template <class R>
-void CeilCore(const IntervalPiece& a, PieceList& out) {
-  StepCore<true>(a, out);
-}
-
-template <class R>
-void ArctanCore(const IntervalPiece& a, PieceList& out) {
+void ArctanCore(const IntervalPiece& a, IntervalPieceList& out) {
   out.Add(R::AtanLo(a.lo), R::AtanHi(a.hi), a.flags);
 }
 
 template <class R>
-void SgnCore(const IntervalPiece& a, PieceList& out) {
+void SgnCore(const IntervalPiece& a, IntervalPieceList& out) {
   if (a.hi < 0) {
     out.Add(-1, -1, a.flags);
   } else if (a.lo > 0) {
@@ -365,12 +159,12 @@ void SgnCore(const IntervalPiece& a, PieceList& out) {
 // evenf is 1 where floor(x) is even and -1 where it is odd. A piece within one integer step takes one parity;
 // any piece that reaches the next integer (a width of 2 or more always does) takes both.
 template <class R>
-void EvenfCore(const IntervalPiece& a, PieceList& out) {
+void EvenfCore(const IntervalPiece& a, IntervalPieceList& out) {
   double l = std::floor(a.lo), h = std::floor(a.hi);
   if (l != h || !std::isfinite(l)) {
     out.Add(-1, -1, Uncertain);
     out.Add(1, 1, Uncertain);
-  } else if (IsOddInteger(l)) {
+  } else if (IntervalIsOddInteger(l)) {
     out.Add(-1, -1, a.flags);
   } else {
     out.Add(1, 1, a.flags);
@@ -378,31 +172,31 @@ void EvenfCore(const IntervalPiece& a, PieceList& out) {
 }
 
 template <class R>
-void IdentityCore(const IntervalPiece& a, PieceList& out) {
+void IdentityCore(const IntervalPiece& a, IntervalPieceList& out) {
   out.Add(a);
 }
 
 // The open ends adjust one bound by the directed-rounding hooks, which are the identity in this build.
 template <class R>
-void OpenLowerCore(const IntervalPiece& a, PieceList& out) {
+void OpenLowerCore(const IntervalPiece& a, IntervalPieceList& out) {
   double lo = a.lo;
   if (lo > a.hi) return;
   out.Add(lo, a.hi, a.flags);
 }
 
 template <class R>
-void OpenUpperCore(const IntervalPiece& a, PieceList& out) {
+void OpenUpperCore(const IntervalPiece& a, IntervalPieceList& out) {
   double hi = a.hi;
   if (a.lo > hi) return;
   out.Add(a.lo, hi, a.flags);
 }
 
 template <class R>
-void IntCore(const IntervalPiece& a, PieceList& out) {
+void IntCore(const IntervalPiece& a, IntervalPieceList& out) {
   double l = std::ceil(a.lo), h = std::floor(a.hi);
   if (h < l) return;
   if (l == h) {
-    out.Add(l, l, IsPoint(a) ? a.flags : Uncertain);
+    out.Add(l, l, IntervalIsPoint(a) ? a.flags : Uncertain);
   } else if (h - l == 1) {
     out.Add(l, l, Uncertain);
     out.Add(h, h, Uncertain);
@@ -412,139 +206,6 @@ void IntCore(const IntervalPiece& a, PieceList& out) {
 }
 
 // ---- Binary rules ------------------------------------------------------------------------------------------
-
-template <class R>
-void AddCore(const IntervalPiece& a, const IntervalPiece& b, PieceList& out) {
-  uint8_t f = a.flags | b.flags;
-  if ((a.hi == Inf && b.lo == -Inf) || (b.hi == Inf && a.lo == -Inf)) {
-    out.Add(-Inf, Inf, f);
-    return;
-  }
-  out.Add(R::AddLo(a.lo, b.lo), R::AddHi(a.hi, b.hi), f);
-}
-
-template <class R>
-void SubtractCore(const IntervalPiece& a, const IntervalPiece& b, PieceList& out) {
-  uint8_t f = a.flags | b.flags;
-  if ((a.hi == Inf && b.hi == Inf) || (a.lo == -Inf && b.lo == -Inf)) {
-    out.Add(-Inf, Inf, f);
-    return;
-  }
-  out.Add(R::SubLo(a.lo, b.hi), R::SubHi(a.hi, b.lo), f);
-}
-
-// The product of two pieces, forming only the endpoint products that can be extreme for the sign cases.
-template <class R>
-IntervalPiece MulPiece(const IntervalPiece& a, const IntervalPiece& b) {
-  double a0 = a.lo, a1 = a.hi, b0 = b.lo, b1 = b.hi, lo, hi;
-  if (a0 >= 0) {
-    if (b0 >= 0) {
-      lo = R::MulLo(a0, b0), hi = R::MulHi(a1, b1);
-    } else if (b1 <= 0) {
-      lo = R::MulLo(a1, b0), hi = R::MulHi(a0, b1);
-    } else {
-      lo = R::MulLo(a1, b0), hi = R::MulHi(a1, b1);
-    }
-  } else if (a1 <= 0) {
-    if (b0 >= 0) {
-      lo = R::MulLo(a0, b1), hi = R::MulHi(a1, b0);
-    } else if (b1 <= 0) {
-      lo = R::MulLo(a1, b1), hi = R::MulHi(a0, b0);
-    } else {
-      lo = R::MulLo(a0, b1), hi = R::MulHi(a0, b0);
-    }
-  } else if (b0 >= 0) {
-    lo = R::MulLo(a0, b1), hi = R::MulHi(a1, b1);
-  } else if (b1 <= 0) {
-    lo = R::MulLo(a1, b0), hi = R::MulHi(a0, b0);
-  } else {
-    lo = std::min(R::MulLo(a0, b1), R::MulLo(a1, b0));
-    hi = std::max(R::MulHi(a0, b0), R::MulHi(a1, b1));
-  }
-  return {lo, hi, static_cast<uint8_t>(a.flags | b.flags)};
-}
-
-template <class R>
-void MultiplyCore(const IntervalPiece& a, const IntervalPiece& b, PieceList& out) {
-  out.Add(MulPiece<R>(a, b));
-}
-
-// A quotient bound; where an infinite end over an infinite end leaves no value, the stated substitute.
-template <class R>
-double QuotLo(double x, double y, double ifUndefined) {
-  double v = R::DivLo(x, y);
-  return v != v ? ifUndefined : v;
-}
-
-template <class R>
-double QuotHi(double x, double y, double ifUndefined) {
-  double v = R::DivHi(x, y);
-  return v != v ? ifUndefined : v;
-}
-
-template <class R>
-void DivideCore(double a0, double a1, uint8_t fa, double b0, double b1, uint8_t fb, PieceList& out) {
-  uint8_t f = fa | fb;
-  bool bZero = b0 == 0 && b1 == 0;
-  if (bZero) return;
-  if (a0 >= 0) {
-    bool aZero = a1 == 0;
-    if (b0 >= 0) {
-      if (aZero) {
-        out.Add(0, 0, b0 > 0 ? f : Uncertain);
-      } else if (b0 == 0) {
-        out.Add(QuotLo<R>(a0, b1, 0), Inf, Uncertain);
-      } else if (a1 == Inf && b1 == Inf) {
-        out.Add(0, Inf, f);
-      } else {
-        out.Add(QuotLo<R>(a0, b1, 0), QuotHi<R>(a1, b0, Inf), f);
-      }
-    } else if (b1 > 0) {
-      out.Add(-Inf, QuotHi<R>(a0, b0, 0), Uncertain);
-      out.Add(QuotLo<R>(a0, b1, 0), Inf, Uncertain);
-    } else if (b1 == 0) {
-      if (aZero) {
-        out.Add(0, 0, Uncertain);
-      } else {
-        out.Add(-Inf, QuotHi<R>(a0, b0, 0), Uncertain);
-      }
-    } else if (a1 == Inf && b0 == -Inf) {
-      out.Add(-Inf, 0, f);
-    } else {
-      out.Add(QuotLo<R>(a1, b1, -Inf), QuotHi<R>(a0, b0, 0), f);
-    }
-    return;
-  }
-  if (a1 > 0) {
-    if (b0 > 0) {
-      out.Add(QuotLo<R>(a0, b0, -Inf), QuotHi<R>(a1, b0, Inf), f);
-    } else if (b1 < 0) {
-      out.Add(QuotLo<R>(a1, b1, -Inf), QuotHi<R>(a0, b1, Inf), f);
-    } else {
-      out.Add(-Inf, Inf, Uncertain);
-    }
-    return;
-  }
-  if (b0 >= 0) {
-    double lo = b0 == 0 ? -Inf : QuotLo<R>(a0, b0, -Inf);
-    double hi = b1 == Inf ? 0 : QuotHi<R>(a1, b1, 0);
-    out.Add(lo, hi, b0 == 0 ? Uncertain : f);
-  } else if (b1 < 0) {
-    double lo = (a1 == -Inf && b0 == -Inf) ? 0 : QuotLo<R>(a1, b0, 0);
-    double hi = a0 == -Inf ? Inf : QuotHi<R>(a0, b1, Inf);
-    out.Add(lo, hi, f);
-  } else if (b1 > 0) {
-    out.Add(-Inf, QuotHi<R>(a1, b1, 0), Uncertain);
-    out.Add(QuotLo<R>(a1, b0, 0), Inf, Uncertain);
-  } else {
-    out.Add(QuotLo<R>(a1, b0, 0), Inf, Uncertain);
-  }
-}
-
-template <class R>
-void DivideCore(const IntervalPiece& a, const IntervalPiece& b, PieceList& out) {
-  DivideCore<R>(a.lo, a.hi, a.flags, b.lo, b.hi, b.flags, out);
-}
 
 // An exponent range for the non-negative-base rule; root != 0 marks the exponent as exactly 1 / root (lo and hi
 // then enclose that value and the corner powers are roots).
@@ -620,18 +281,18 @@ struct ParityEnds {
 bool ParityExtremes(double n0, double n1, bool odd, ParityEnds* out) {
   out->n = 0;
   if (n0 == n1) {
-    if (IsOddInteger(n0) != odd) return false;
+    if (IntervalIsOddInteger(n0) != odd) return false;
     out->e[out->n++] = n0;
     return true;
   }
-  if (std::fabs(n0) < ExactIntegerLimit) {
-    out->e[out->n++] = IsOddInteger(n0) == odd ? n0 : n0 + 1;
+  if (std::fabs(n0) < IntervalExactIntegerLimit) {
+    out->e[out->n++] = IntervalIsOddInteger(n0) == odd ? n0 : n0 + 1;
   } else {
     out->e[out->n++] = n0;
     out->e[out->n++] = NextUp(n0);
   }
-  if (std::fabs(n1) < ExactIntegerLimit) {
-    out->e[out->n++] = IsOddInteger(n1) == odd ? n1 : n1 - 1;
+  if (std::fabs(n1) < IntervalExactIntegerLimit) {
+    out->e[out->n++] = IntervalIsOddInteger(n1) == odd ? n1 : n1 - 1;
   } else {
     out->e[out->n++] = NextDown(n1);
     out->e[out->n++] = n1;
@@ -670,7 +331,7 @@ bool NegBase(double a0, double a1, double b0, double b1, uint8_t f, IntervalPiec
 }
 
 // The pieces of the negative and non-negative parts of a base: one piece when they meet, else each uncertain.
-void JoinParts(bool hasNeg, const IntervalPiece& neg, bool hasPos, const IntervalPiece& pos, PieceList& out) {
+void JoinParts(bool hasNeg, const IntervalPiece& neg, bool hasPos, const IntervalPiece& pos, IntervalPieceList& out) {
   if (hasNeg && hasPos && neg.lo <= pos.hi && pos.lo <= neg.hi) {
     out.Add(std::min(neg.lo, pos.lo), std::max(neg.hi, pos.hi), neg.flags | pos.flags);
     return;
@@ -679,28 +340,11 @@ void JoinParts(bool hasNeg, const IntervalPiece& neg, bool hasPos, const Interva
   if (hasPos) out.Add(pos.lo, pos.hi, Uncertain);
 }
 
-// x^n for a small positive integer n: the piece the negative- and non-negative-base rules give together,
-// formed directly (x^n is monotone for odd n; for even n it falls to the lowest |x| and rises to the highest).
 template <class R>
-void SmallIntegerPower(const IntervalPiece& a, double n, uint8_t f, PieceList& out) {
-  if (IsOddInteger(n)) {
-    double lo = a.lo < 0 ? -R::PowHi(-a.lo, n) : R::PowLo(a.lo, n);
-    double hi = a.hi < 0 ? -R::PowLo(-a.hi, n) : R::PowHi(a.hi, n);
-    out.Add(lo, hi, f);
-  } else if (a.lo >= 0) {
-    out.Add(R::PowLo(a.lo, n), R::PowHi(a.hi, n), f);
-  } else if (a.hi <= 0) {
-    out.Add(R::PowLo(-a.hi, n), R::PowHi(-a.lo, n), f);
-  } else {
-    out.Add(0, R::PowHi(std::max(-a.lo, a.hi), n), f);
-  }
-}
-
-template <class R>
-void PowerCore(const IntervalPiece& a, const IntervalPiece& b, PieceList& out) {
+void PowerCore(const IntervalPiece& a, const IntervalPiece& b, IntervalPieceList& out) {
   uint8_t f = a.flags | b.flags;
-  if (IsPoint(b) && b.lo >= 1 && IsSmallInteger(b.lo)) {
-    SmallIntegerPower<R>(a, b.lo, f, out);
+  if (IntervalIsPoint(b) && b.lo >= 1 && IntervalIsSmallInteger(b.lo)) {
+    IntervalRuleSmallPower<R>(a, b.lo, f, out);
     return;
   }
   Exponent e{b.lo, b.hi, 0};
@@ -738,13 +382,13 @@ bool OddRoot(double b0, double b1, double i0, double i1, uint8_t flags, Interval
 }
 
 template <class R>
-void RootCore(const IntervalPiece& a, const IntervalPiece& b, PieceList& out) {
+void RootCore(const IntervalPiece& a, const IntervalPiece& b, IntervalPieceList& out) {
   uint8_t f = a.flags | b.flags;
   IntervalPiece neg, pos;
   if (a.hi < 0 || a.lo > 0) {
-    bool integerIndex = IsPoint(a) && a.lo == std::trunc(a.lo) && std::fabs(a.lo) < ExactIntegerLimit;
+    bool integerIndex = IntervalIsPoint(a) && a.lo == std::trunc(a.lo) && std::fabs(a.lo) < IntervalExactIntegerLimit;
     Exponent e{R::DivLo(1, a.hi), R::DivHi(1, a.lo), integerIndex ? a.lo : 0};
-    uint8_t oddFlags = IsPoint(a) ? f : Uncertain;
+    uint8_t oddFlags = IntervalIsPoint(a) ? f : Uncertain;
     if (b.lo >= 0) {
       if (NonNegBase<R>(b.lo, b.hi, e, f, &pos)) out.Add(pos);
     } else if (b.hi < 0) {
@@ -771,33 +415,33 @@ void RootCore(const IntervalPiece& a, const IntervalPiece& b, PieceList& out) {
 }
 
 template <class R>
-void LogCore(const IntervalPiece& a, const IntervalPiece& b, PieceList& out) {
+void LogCore(const IntervalPiece& a, const IntervalPiece& b, IntervalPieceList& out) {
   if (!(a.hi > 0 && b.hi > 0)) return;
   double n0 = b.lo <= 0 ? -Inf : R::LnLo(b.lo), n1 = R::LnHi(b.hi);
   uint8_t fn = b.lo <= 0 ? (b.flags | Uncertain) : b.flags;
   double d0 = a.lo <= 0 ? -Inf : R::LnLo(a.lo), d1 = R::LnHi(a.hi);
   uint8_t fd = a.lo <= 0 ? (a.flags | Uncertain) : a.flags;
-  DivideCore<R>(n0, n1, fn, d0, d1, fd, out);
+  IntervalRuleDivide<R>(n0, n1, fn, d0, d1, fd, out);
 }
 
 // The constant e as the base (a holds e's enclosure; the evaluator knows it by the item it comes from): e^b
 // by the library exponential, and the natural logarithm of b.
 template <class R>
-void EulerPowerCore(const IntervalPiece& a, const IntervalPiece& b, PieceList& out) {
+void EulerPowerCore(const IntervalPiece& a, const IntervalPiece& b, IntervalPieceList& out) {
   out.Add(R::ExpLo(b.lo), R::ExpHi(b.hi), a.flags | b.flags);
 }
 
 template <class R>
-void EulerLogCore(const IntervalPiece& a, const IntervalPiece& b, PieceList& out) {
+void EulerLogCore(const IntervalPiece& a, const IntervalPiece& b, IntervalPieceList& out) {
   if (!(b.hi > 0)) return;
   double n0 = b.lo <= 0 ? -Inf : R::LnLo(b.lo), n1 = R::LnHi(b.hi);
   uint8_t fn = b.lo <= 0 ? (b.flags | Uncertain) : b.flags;
-  DivideCore<R>(n0, n1, fn, 1, 1, a.flags, out);
+  IntervalRuleDivide<R>(n0, n1, fn, 1, 1, a.flags, out);
 }
 
 // Two-argument arctangent of the point (x in a, y in b) as an angle in [0, 2 pi].
 template <class R>
-void ArcTanCore(const IntervalPiece& a, const IntervalPiece& b, PieceList& out) {
+void ArcTanCore(const IntervalPiece& a, const IntervalPiece& b, IntervalPieceList& out) {
   uint8_t f = a.flags | b.flags;
   double a0 = Unsign(a.lo), a1 = Unsign(a.hi), b0 = Unsign(b.lo), b1 = Unsign(b.hi);
   auto lo = [](double y, double x) { return R::Atan2Lo(y, x); };
@@ -838,7 +482,7 @@ void ArcTanCore(const IntervalPiece& a, const IntervalPiece& b, PieceList& out) 
 }
 
 template <class R>
-void IntervalCore(const IntervalPiece& a, const IntervalPiece& b, PieceList& out) {
+void IntervalCore(const IntervalPiece& a, const IntervalPiece& b, IntervalPieceList& out) {
   if (a.lo > b.hi) return;
   uint8_t f = a.flags | b.flags;
   // Where a lower bound can exceed its upper bound the interval has no value.
@@ -847,17 +491,7 @@ void IntervalCore(const IntervalPiece& a, const IntervalPiece& b, PieceList& out
 }
 
 template <class R>
-void MinCore(const IntervalPiece& a, const IntervalPiece& b, PieceList& out) {
-  out.Add(std::min(a.lo, b.lo), std::min(a.hi, b.hi), a.flags | b.flags);
-}
-
-template <class R>
-void MaxCore(const IntervalPiece& a, const IntervalPiece& b, PieceList& out) {
-  out.Add(std::max(a.lo, b.lo), std::max(a.hi, b.hi), a.flags | b.flags);
-}
-
-template <class R>
-void InterCore(const IntervalPiece& a, const IntervalPiece& b, PieceList& out) {
+void InterCore(const IntervalPiece& a, const IntervalPiece& b, IntervalPieceList& out) {
   if (b.lo > a.hi || a.lo > b.hi) return;
   out.Add(std::max(a.lo, b.lo), std::min(a.hi, b.hi), a.flags | b.flags);
 }
@@ -865,19 +499,19 @@ void InterCore(const IntervalPiece& a, const IntervalPiece& b, PieceList& out) {
 // a mod |b|. For quotient steps k and divisors m that are ranges, a - m k spans from a0 - max(m k) to
 // a1 - min(m k); subtracting matching ends is right only when both are points.
 template <class R>
-void ModCore(const IntervalPiece& a, const IntervalPiece& b, PieceList& out) {
+void ModCore(const IntervalPiece& a, const IntervalPiece& b, IntervalPieceList& out) {
   IntervalPiece m = AbsPiece(b);
   if (m.lo == 0) {
     if (m.hi > 0) out.Add(0, m.hi, Uncertain);
     return;
   }
-  PieceList quotients;
-  DivideCore<R>(a, m, quotients);
+  IntervalPieceList quotients;
+  IntervalRuleDivide<R>(a, m, quotients);
   for (int i = 0; i < quotients.n; ++i) {
-    PieceList steps;
-    StepCore<false>(quotients.p[i], steps);
+    IntervalPieceList steps;
+    IntervalRuleStep<false>(quotients.p[i], steps);
     for (int j = 0; j < steps.n; ++j) {
-      IntervalPiece p = MulPiece<R>(m, steps.p[j]);
+      IntervalPiece p = IntervalMulPiece<R>(m, steps.p[j]);
       double lo = R::SubLo(a.lo, p.hi), hi = R::SubHi(a.hi, p.lo);
       lo = lo != lo ? 0 : std::max(0.0, lo);
       hi = hi != hi ? m.hi : std::min(m.hi, hi);
@@ -926,7 +560,7 @@ bool GcdNarrow(Range* g, const Range& a, const Range& b) {
 // gcd of two ranges that meet: equal values give a gcd in their overlap [m, h], different values a gcd of at
 // most their difference d.
 template <class R>
-void GcdMeeting(const Range& x, const Range& y, const Range& a, const Range& b, PieceList& out) {
+void GcdMeeting(const Range& x, const Range& y, const Range& a, const Range& b, IntervalPieceList& out) {
   double h = std::min(x.hi, y.hi), m = std::max(x.lo, y.lo);
   double d = std::max(R::SubHi(x.hi, y.lo), R::SubHi(y.hi, x.lo));
   if (d < m) {
@@ -942,10 +576,10 @@ void GcdMeeting(const Range& x, const Range& y, const Range& a, const Range& b, 
 // [L.lo - max(k S), L.hi - min(k S)]. Where that range reaches 0 or the steps do not settle, the answer falls
 // back to the sound (0, min of the upper ends]: a gcd never exceeds either operand.
 template <class R>
-void GcdCore(const IntervalPiece& a, const IntervalPiece& b, PieceList& out) {
+void GcdCore(const IntervalPiece& a, const IntervalPiece& b, IntervalPieceList& out) {
   if (IsZero(a) || IsZero(b)) return;
   IntervalPiece absA = AbsPiece(a), absB = AbsPiece(b);
-  if (IsPoint(absA) && IsPoint(absB)) {
+  if (IntervalIsPoint(absA) && IntervalIsPoint(absB)) {
     double g;
     if (RealGcd(absA.lo, absB.lo, &g)) out.Add(g, g, a.flags | b.flags);
     return;
@@ -976,32 +610,32 @@ void GcdCore(const IntervalPiece& a, const IntervalPiece& b, PieceList& out) {
 }
 
 template <class R>
-void LcmCore(const IntervalPiece& a, const IntervalPiece& b, PieceList& out) {
-  IntervalPiece product = AbsPiece(MulPiece<R>(a, b));
-  PieceList divisors;
+void LcmCore(const IntervalPiece& a, const IntervalPiece& b, IntervalPieceList& out) {
+  IntervalPiece product = AbsPiece(IntervalMulPiece<R>(a, b));
+  IntervalPieceList divisors;
   GcdCore<R>(a, b, divisors);
-  for (int i = 0; i < divisors.n; ++i) DivideCore<R>(product, divisors.p[i], out);
+  for (int i = 0; i < divisors.n; ++i) IntervalRuleDivide<R>(product, divisors.p[i], out);
 }
 
 // ---- Tables ------------------------------------------------------------------------------------------------
 
-using UnaryCore = void (*)(const IntervalPiece&, PieceList&);
-using PairCore = void (*)(const IntervalPiece&, const IntervalPiece&, PieceList&);
+using UnaryCore = void (*)(const IntervalPiece&, IntervalPieceList&);
+using PairCore = void (*)(const IntervalPiece&, const IntervalPiece&, IntervalPieceList&);
 
-void PushAll(const PieceList& list, IntervalSet* out) {
+void PushAll(const IntervalPieceList& list, IntervalSet* out) {
   for (int i = 0; i < list.n; ++i) IntervalSetPush(out, list.p[i].lo, list.p[i].hi, list.p[i].flags);
 }
 
 template <UnaryCore Core>
 void UnaryEntry(const IntervalPiece* a, IntervalSet* out) {
-  PieceList list;
+  IntervalPieceList list;
   Core(*a, list);
   PushAll(list, out);
 }
 
 template <PairCore Core>
 void PairEntry(const IntervalPiece* a, const IntervalPiece* b, IntervalSet* out) {
-  PieceList list;
+  IntervalPieceList list;
   Core(*a, *b, list);
   PushAll(list, out);
 }
@@ -1009,14 +643,14 @@ void PairEntry(const IntervalPiece* a, const IntervalPiece* b, IntervalSet* out)
 template <class R>
 constexpr std::array<IntervalUnaryRule, OperatorCount> UnaryTable() {
   std::array<IntervalUnaryRule, OperatorCount> t{};
-  t[OpNegate] = UnaryEntry<NegateCore<R>>;
+  t[OpNegate] = UnaryEntry<IntervalRuleNegate<R>>;
   t[OpPlusMinus] = UnaryEntry<PlusMinusCore<R>>;
   t[OpFactorial] = UnaryEntry<FactorialCore<R>>;
-  t[OpAbs] = UnaryEntry<AbsCore<R>>;
-  t[OpSin] = UnaryEntry<SinCore<R>>;
-  t[OpCos] = UnaryEntry<CosCore<R>>;
-  t[OpFloor] = UnaryEntry<FloorCore<R>>;
-  t[OpCeil] = UnaryEntry<CeilCore<R>>;
+  t[OpAbs] = UnaryEntry<IntervalRuleAbs<R>>;
+  t[OpSin] = UnaryEntry<IntervalRuleSin<R>>;
+  t[OpCos] = UnaryEntry<IntervalRuleCos<R>>;
+  t[OpFloor] = UnaryEntry<IntervalRuleFloor<R>>;
+  t[OpCeil] = UnaryEntry<IntervalRuleCeil<R>>;
   t[OpArctan] = UnaryEntry<ArctanCore<R>>;
   t[OpSgn] = UnaryEntry<SgnCore<R>>;
   t[OpEvenf] = UnaryEntry<EvenfCore<R>>;
@@ -1030,17 +664,17 @@ constexpr std::array<IntervalUnaryRule, OperatorCount> UnaryTable() {
 template <class R>
 constexpr std::array<IntervalPairRule, OperatorCount> PairTable() {
   std::array<IntervalPairRule, OperatorCount> t{};
-  t[OpAdd] = PairEntry<AddCore<R>>;
-  t[OpSubtract] = PairEntry<SubtractCore<R>>;
+  t[OpAdd] = PairEntry<IntervalRuleAdd<R>>;
+  t[OpSubtract] = PairEntry<IntervalRuleSubtract<R>>;
   t[OpArcTan] = PairEntry<ArcTanCore<R>>;
-  t[OpMultiply] = PairEntry<MultiplyCore<R>>;
-  t[OpDivide] = PairEntry<DivideCore<R>>;
+  t[OpMultiply] = PairEntry<IntervalRuleMultiply<R>>;
+  t[OpDivide] = PairEntry<IntervalRuleDivide<R>>;
   t[OpPower] = PairEntry<PowerCore<R>>;
   t[OpInterval] = PairEntry<IntervalCore<R>>;
   t[OpRoot] = PairEntry<RootCore<R>>;
   t[OpLog] = PairEntry<LogCore<R>>;
-  t[OpMin] = PairEntry<MinCore<R>>;
-  t[OpMax] = PairEntry<MaxCore<R>>;
+  t[OpMin] = PairEntry<IntervalRuleMin<R>>;
+  t[OpMax] = PairEntry<IntervalRuleMax<R>>;
   t[OpInter] = PairEntry<InterCore<R>>;
   t[OpMod] = PairEntry<ModCore<R>>;
   t[OpGcd] = PairEntry<GcdCore<R>>;
@@ -1076,8 +710,8 @@ IntervalPiece SetHullPiece(const IntervalSet* set) {
 
 }  // namespace
 
-const std::array<IntervalUnaryRule, OperatorCount> IntervalUnaryRules = UnaryTable<Outward>();
-const std::array<IntervalPairRule, OperatorCount> IntervalPairRules = PairTable<Outward>();
+const std::array<IntervalUnaryRule, OperatorCount> IntervalUnaryRules = UnaryTable<IntervalOutward>();
+const std::array<IntervalPairRule, OperatorCount> IntervalPairRules = PairTable<IntervalOutward>();
 const std::array<IntervalUnaryRule, OperatorCount> IntervalUnaryRulesNearest = UnaryTable<Nearest>();
 const std::array<IntervalPairRule, OperatorCount> IntervalPairRulesNearest = PairTable<Nearest>();
 
@@ -1094,8 +728,8 @@ bool IntervalApplyPair(uint16_t op, const IntervalPiece* a, const IntervalPiece*
 }
 
 IntervalPairRule IntervalEulerRule(uint16_t op) {
-  if (op == OpPower) return PairEntry<EulerPowerCore<Outward>>;
-  if (op == OpLog) return PairEntry<EulerLogCore<Outward>>;
+  if (op == OpPower) return PairEntry<EulerPowerCore<IntervalOutward>>;
+  if (op == OpLog) return PairEntry<EulerLogCore<IntervalOutward>>;
   return nullptr;
 }
 

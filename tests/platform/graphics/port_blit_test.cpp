@@ -206,6 +206,16 @@ TEST_F(BlitTest, PixelTestsAndMarksWorkOnCurrentAndOtherBitmaps) {
     EXPECT_TRUE(BmpTestPixel(b, 2, 0));
     BmpClearPixel(b, 2, 0);
     EXPECT_FALSE(BmpTestPixel(b, 2, 0));
+    // Several pixels at once read as one at a time do, outside points included; clearing a set clears each.
+    BmpMarkPixel(b, 3, 0);
+    const Point16 points[] = {{0, 0}, {1, 0}, {3, 0}, {4, 0}, {-1, 0}, {0, 1}};
+    bool ink[std::size(points)];
+    BmpTestPixels(b, points, std::size(points), ink);
+    for (size_t i = 0; i < std::size(points); ++i) EXPECT_EQ(ink[i], BmpTestPixel(b, points[i].h, points[i].v)) << i;
+    BmpClearPixels(b, points, 3);
+    BmpTestPixels(b, points, std::size(points), ink);
+    for (bool set : ink) EXPECT_FALSE(set);
+    BmpMarkPixel(b, 0, 0);
   }
   EXPECT_EQ(PortCurrent(), &b->port);
 }
