@@ -28,7 +28,7 @@
 #include "platform/text/scanner.h"
 #include "platform/windows/control_hooks.h"
 #include "platform/windows/main_window.h"
-#include "platform/windows/menu_bar_calls.h"
+#include "platform/menus/menu_model.h"
 #include "platform/windows/window_create.h"
 #include "platform/windows/window_paint.h"
 #include "platform/windows/window_proc.h"

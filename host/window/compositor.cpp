@@ -8,6 +8,7 @@
 #include "host/raster/dc.h"
 #include "host/raster/device.h"
 #include "host/raster/draw.h"
+#include "host/window/menu_tracking.h"
 #include "host/window/screen_backend.h"
 #include "host/window/window_record.h"
 
@@ -156,6 +157,7 @@ void Compose(const HostRect& r, HostSurface* screen) {
   for (int32_t y = r.top; y < r.bottom; ++y) std::fill(HostSurfaceRow32(screen, y) + r.left, HostSurfaceRow32(screen, y) + r.right, desktop);
   const ServerWindow* d = ServerDesktop();
   for (auto it = d->children.rbegin(); it != d->children.rend(); ++it) ComposeWindow(*it, r, screen);
+  MenuOverlayCompose(r, screen);
 }
 
 // A window that comes into view is painted whole, and so is every shown window inside it.

@@ -7,6 +7,7 @@
 #include "host/window/frame.h"
 #include "host/window/frame_tracking.h"
 #include "host/window/keyboard.h"
+#include "host/window/menu_tracking.h"
 #include "host/window/window.h"
 #include "host/window/window_manager.h"
 #include "host/window/window_pos.h"
@@ -87,6 +88,10 @@ HostLResult NcButtonDown(ServerWindow* w, int32_t hit, HostLParam lParam) {
       if (TrackBox(w, hit))
         HostSendMessage(h, HostWmSysCommand, (w->style & HostWsMaximize) ? HostScRestore : HostScMaximize, lParam);
       return 0;
+    case HostHtMenu:
+    case HostHtSysMenu:
+      HostSendMessage(h, HostWmSysCommand, HostScMouseMenu | static_cast<uint32_t>(hit), lParam);
+      return 0;
     case HostHtVScroll:
     case HostHtHScroll:
       RaiseForFramePress(w);
@@ -108,7 +113,7 @@ HostLResult NcDoubleClick(ServerWindow* w, int32_t hit, HostLParam lParam) {
   return 0;
 }
 
-HostLResult SysCommand(ServerWindow* w, HostWParam wParam) {
+HostLResult SysCommand(ServerWindow* w, HostWParam wParam, HostLParam lParam) {
   HostWindow* h = ServerWindowHandle(w);
   switch (wParam & 0xFFF0) {
     case HostScClose: return HostSendMessage(h, HostWmClose, 0, 0);
@@ -122,6 +127,10 @@ HostLResult SysCommand(ServerWindow* w, HostWParam wParam) {
       if (!ServerWindowIsMaximized(w) && !ServerWindowIsMinimized(w))
         TrackSize(w, static_cast<int32_t>(wParam & 0xF) + 9);
       return 0;
+    case HostScMouseMenu:
+      MenuTrackMouse(w, static_cast<int32_t>(wParam & 0xF), HostPoint{HostPointX(lParam), HostPointY(lParam)});
+      return 0;
+    case HostScKeyMenu: MenuTrackKey(w, static_cast<uint8_t>(lParam & 0xFF)); return 0;
     default: return 0;
   }
 }
@@ -175,11 +184,21 @@ HostLResult HostDefWindowProc(HostWindow* h, uint32_t message, HostWParam wParam
     case HostWmGetTextLength: return static_cast<HostLResult>(w->text.size());
     case HostWmNcLButtonDown: return NcButtonDown(w, static_cast<int32_t>(wParam), lParam);
     case HostWmNcLButtonDblClk: return NcDoubleClick(w, static_cast<int32_t>(wParam), lParam);
-    case HostWmSysCommand: return SysCommand(w, wParam);
+    case HostWmSysCommand: return SysCommand(w, wParam, lParam);
     case HostWmSysKeyDown:
       if (wParam == HostVkF4 && (static_cast<uint32_t>(lParam) & (1u << 29)))
         HostSendMessage(ServerWindowHandle(ServerWindowTopLevelOf(w)), HostWmSysCommand, HostScClose, 0);
       return 0;
+    case HostWmSysKeyUp:
+      // Alt or F10 pressed and released with nothing pressed meanwhile selects the menu bar.
+      if ((wParam == HostVkMenu || wParam == HostVkF10) && KeyboardLastPress() == wParam)
+        HostSendMessage(h, HostWmSysCommand, HostScKeyMenu, 0);
+      return 0;
+    case HostWmSysChar:
+      if (static_cast<uint32_t>(lParam) & (1u << 29))
+        HostSendMessage(h, HostWmSysCommand, HostScKeyMenu, static_cast<HostLParam>(wParam & 0xFF));
+      return 0;
+    case HostWmMenuChar: return 0;  // the menu loop beeps
     default: return 0;
   }
 }

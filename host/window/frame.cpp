@@ -9,6 +9,8 @@
 #include "host/raster/device.h"
 #include "host/raster/draw.h"
 #include "host/window/control_look.h"
+#include "host/window/menu.h"
+#include "host/window/screen_backend.h"
 #include "host/window/window_record.h"
 
 namespace {
@@ -87,8 +89,13 @@ FrameInsets FrameInsetsFor(uint32_t style, uint32_t exStyle, bool minimized) {
   return in;
 }
 
+bool FrameHasMenuBar(const ServerWindow* w) {
+  return !ServerWindowIsChild(w) && !ServerWindowIsMinimized(w) && MenuAlive(w->menu);
+}
+
 HostRect FrameDefaultClient(const ServerWindow* w, const HostRect& r) {
   FrameInsets in = FrameInsetsFor(w->style, w->exStyle, ServerWindowIsMinimized(w));
+  if (FrameHasMenuBar(w)) in.top += kFrameMenuBar;
   HostRect c{r.left + in.left, r.top + in.top, r.right - in.right, r.bottom - in.bottom};
   if (c.right < c.left) c.right = c.left;
   if (c.bottom < c.top) c.bottom = c.top;
@@ -107,16 +114,21 @@ FrameParts FramePartsOf(const ServerWindow* w) {
   p.edge = EdgeFor(w->style, w->exStyle);
   p.thick = (w->style & HostWsThickFrame) != 0;
   const int32_t e = p.edge;
+  const bool bar = FrameHasMenuBar(w);
   if (HasCaption(w->style)) {
     p.caption = HostRect{e, e, width - e, e + kFrameCaption};
     const int32_t box = kFrameCaption - 1;
-    if (w->style & HostWsSysMenu) p.sysMenu = HostRect{e, e, e + box, e + box};
+    if ((w->style & HostWsSysMenu) && !(bar && DisplayOwnsWindow(w))) p.sysMenu = HostRect{e, e, e + box, e + box};
     int32_t right = width - e;
     if (w->style & HostWsMaximizeBox) {
       p.maxBox = HostRect{right - box, e, right, e + box};
       right -= box;
     }
     if (w->style & HostWsMinimizeBox) p.minBox = HostRect{right - box, e, right, e + box};
+  }
+  if (bar) {
+    const int32_t top = HasCaption(w->style) ? e + kFrameCaption : e;
+    p.menuBar = HostRect{e, top, width - e, top + kFrameMenuBar};
   }
   // The client in window coordinates: the scroll bars sit against it.
   HostRect c = HostRectOffset(w->client, -w->rect.left, -w->rect.top);
@@ -151,6 +163,7 @@ int32_t FrameHitTest(const ServerWindow* w, HostPoint screen) {
     if (top) return HostHtTop;
     if (bottom) return HostHtBottom;
   }
+  if (HostRectContains(p.menuBar, x, y)) return HostHtMenu;
   if (HostRectContains(p.sysMenu, x, y)) return HostHtSysMenu;
   if (HostRectContains(p.minBox, x, y)) return HostHtMinButton;
   if (HostRectContains(p.maxBox, x, y)) return HostHtMaxButton;
@@ -186,6 +199,7 @@ void FrameRedraw(ServerWindow* w, int32_t pressedHit) {
     LookFrame(dc, whole, frame);
   }
   if (!HostRectEmpty(p.caption)) DrawCaption(dc, w, p, pressedHit);
+  LookFill(dc, p.menuBar, HostSysColor(HostSysMenu));  // the bar itself is drawn above every window
   DrawScrollBar(dc, w, HostSbVert, p.vScroll, pressedHit);
   DrawScrollBar(dc, w, HostSbHorz, p.hScroll, pressedHit);
   LookFill(dc, p.corner, HostSysColor(HostSysButtonFace));

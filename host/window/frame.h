@@ -14,6 +14,7 @@ constexpr int32_t kFrameBorder = 1;
 constexpr int32_t kFrameThick = 4;       // thick (sizing) frames and modal dialog frames
 constexpr int32_t kFrameCaption = 18;    // the caption bar below the top frame
 constexpr int32_t kFrameScrollBar = 16;  // width of a vertical, height of a horizontal scroll bar
+constexpr int32_t kFrameMenuBar = 20;    // a top-level window's menu bar, below the caption
 constexpr int32_t kFrameCorner = 16;     // how far along an edge a sizing corner reaches
 constexpr int32_t kIconWindowSize = 36;  // a minimised window
 constexpr int32_t kExDlgModalFrame = 0x0001;  // extended style: the thick frame of a modal dialog
@@ -29,7 +30,8 @@ struct FrameInsets {
 // window does not have.
 struct FrameParts {
   HostRect caption;  // the whole caption bar, boxes included
-  HostRect sysMenu;
+  HostRect sysMenu;  // the display's window with a menu bar has its box at the bar's left end instead
+  HostRect menuBar;
   HostRect minBox;
   HostRect maxBox;
   HostRect vScroll;
@@ -40,9 +42,11 @@ struct FrameParts {
 };
 
 FrameInsets FrameInsetsFor(uint32_t style, uint32_t exStyle, bool minimized);
-// The client rectangle the default WM_NCCALCSIZE gives for a window rectangle.
+// The client rectangle the default WM_NCCALCSIZE gives for a window rectangle (below the menu bar).
 HostRect FrameDefaultClient(const ServerWindow* w, const HostRect& windowRect);
 FrameParts FramePartsOf(const ServerWindow* w);
+// A top-level window with a live menu bar that is not minimised.
+bool FrameHasMenuBar(const ServerWindow* w);
 // The hit code of a point in screen pixels.
 int32_t FrameHitTest(const ServerWindow* w, HostPoint screen);
 // Draws the frame into the backing store; pressedHit marks a box or scroll arrow held down (0 for none).

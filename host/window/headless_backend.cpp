@@ -29,6 +29,8 @@ struct Headless {
   std::condition_variable arrived;
   std::vector<Scheduled> inbox;  // by due time, in the order given
   HostHeadlessLog log;
+  void (*onWait)(void*) = nullptr;
+  void* onWaitData = nullptr;
 };
 
 Headless& State() {
@@ -79,6 +81,7 @@ void Poll() {
 bool Wait(int32_t timeoutMs) {
   Headless& h = State();
   h.log.waits.push_back(timeoutMs);
+  if (void (*hook)(void*) = h.onWait) hook(h.onWaitData);
   if (HostClockIsFake()) {
     bool scheduled;
     uint32_t due = 0;
@@ -174,9 +177,16 @@ bool HostHeadlessInputPending() {
 
 HostHeadlessLog& HostHeadlessRecord() { return State().log; }
 
+void HostHeadlessOnWait(void (*hook)(void* data), void* data) {
+  State().onWait = hook;
+  State().onWaitData = data;
+}
+
 void HostHeadlessReset() {
   Headless& h = State();
   std::lock_guard<std::mutex> guard(h.lock);
   h.inbox.clear();
   h.log = HostHeadlessLog{};
+  h.onWait = nullptr;
+  h.onWaitData = nullptr;
 }

@@ -38,5 +38,8 @@ struct HostHeadlessLog {
 };
 
 HostHeadlessLog& HostHeadlessRecord();
+// Called as each wait begins, the screen presented as it stands (a test looks at a menu that is open, or
+// schedules the next input). Null removes it; a reset removes it too.
+void HostHeadlessOnWait(void (*hook)(void* data), void* data);
 // Forgets the scheduled input and the record.
 void HostHeadlessReset();

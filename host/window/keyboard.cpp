@@ -16,6 +16,7 @@ struct Press {
 uint8_t gState[256];
 Press gPress;
 uint8_t gPendingDead;
+uint8_t gLastPress;  // the message code of the last key or button pressed
 
 bool Down(const uint8_t* state, uint8_t vk) { return (state[vk] & 0x80) != 0; }
 
@@ -153,6 +154,7 @@ uint8_t KeyMessageCode(uint8_t vk) {
 void KeyboardTake(uint8_t vk, uint8_t scan, bool down) {
   vk = Specific(vk);
   if (down) {
+    gLastPress = KeyMessageCode(vk);
     if (!(gState[vk] & 0x80)) gState[vk] ^= 1;
     gState[vk] |= 0x80;
   } else {
@@ -175,4 +177,7 @@ void KeyboardReset() {
   std::memset(gState, 0, sizeof gState);
   gPress = Press{};
   gPendingDead = 0;
+  gLastPress = 0;
 }
+
+uint8_t KeyboardLastPress() { return gLastPress; }

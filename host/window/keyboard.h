@@ -80,6 +80,8 @@ uint8_t KeyMessageCode(uint8_t vk);
 // pending dead key. Mouse buttons go through the same state (HostVkLButton...).
 void KeyboardTake(uint8_t vk, uint8_t scan, bool down);
 bool KeyboardAltDown();   // Alt (not AltGr)
+// The message code of the last key or mouse button pressed (Alt released with nothing pressed since opens the bar).
+uint8_t KeyboardLastPress();
 bool KeyboardCtrlDown();
 bool KeyboardShiftDown();
 void KeyboardReset();

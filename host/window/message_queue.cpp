@@ -310,4 +310,29 @@ int32_t QueueTakeTrackingInput(RawInput* out, int32_t timeoutMs) {
   }
 }
 
+int32_t QueueTakeMenuInput(RawInput* out) {
+  Queue& q = State();
+  for (;;) {
+    DisplayPoll();
+    if (q.quit) return 0;
+    for (const HostMsg& m : q.posted)
+      if (m.message == HostWmClose && DisplayWindow() && m.window == ServerWindowHandle(DisplayWindow())) return 0;
+    if (!q.input.empty()) {
+      *out = q.input.front();
+      q.input.pop_front();
+      if (out->kind == RawKind::Key) {
+        out->wasDown = (HostGetKeyState(out->vk) & 0x8000) != 0;
+        KeyboardTake(out->vk, out->scan, out->down);
+      } else if (out->kind == RawKind::Button) {
+        KeyboardTake(out->button == 0 ? HostVkLButton : out->button == 1 ? HostVkRButton : HostVkMButton, 0, out->down);
+      }
+      q.lastTime = out->time;
+      q.lastPos = HostPoint{out->x, out->y};
+      return 1;
+    }
+    PresentNow();
+    if (!DisplayWait(-1)) return -1;
+  }
+}
+
 void QueueReset() { State() = Queue{}; }

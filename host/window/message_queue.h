@@ -41,4 +41,7 @@ void QueueForgetWindow(ServerWindow* w);
 // For the frame's tracking loops: the next mouse event, or an Escape press, taken from the raw input (other keys
 // stay queued). 1 an event, 0 the timeout passed, -1 no input can arrive.
 int32_t QueueTakeTrackingInput(RawInput* out, int32_t timeoutMs);
+// For the menu loop: the next raw input of any kind (key and button state follow it). 1 an event, 0 the
+// program was asked to end (WM_QUIT, or a close of the display's window, is waiting), -1 no input can arrive.
+int32_t QueueTakeMenuInput(RawInput* out);
 void QueueReset();

@@ -209,6 +209,7 @@ enum HostHitCode : int32_t {
   HostHtClient = 1,
   HostHtCaption = 2,
   HostHtSysMenu = 3,
+  HostHtMenu = 5,  // the menu bar
   HostHtHScroll = 6,
   HostHtVScroll = 7,
   HostHtMinButton = 8,
@@ -230,9 +231,18 @@ enum HostSysCommand : uint32_t {
   HostScMinimize = 0xF020,
   HostScMaximize = 0xF030,
   HostScNextWindow = 0xF040,
+  HostScMouseMenu = 0xF090,  // a press on the menu bar (low bits: the hit code) starts the menu loop
   HostScClose = 0xF060,
   HostScKeyMenu = 0xF100,
   HostScRestore = 0xF120,
+};
+
+// The high word of a WM_MENUCHAR answer: what the menu loop does with a character no item answers to.
+enum HostMenuCharAnswer : uint32_t {
+  HostMncIgnore = 0,   // beep
+  HostMncClose = 1,    // close the menu
+  HostMncExecute = 2,  // choose the item at the low word's position
+  HostMncSelect = 3,   // select it
 };
 
 enum HostScrollBarId : int32_t {

@@ -14,6 +14,7 @@
 #include "host/window/key_layout.h"
 #include "host/window/keyboard.h"
 #include "host/window/menu.h"
+#include "host/window/menu_tracking.h"
 #include "host/window/screen_backend.h"
 #include "host/window/system_classes.h"
 #include "host/window/frame.h"
@@ -564,6 +565,7 @@ HostLResult HostCallWindowProc(HostWndProc proc, HostWindow* window, uint32_t me
 void HostWindowServerReset() {
   CompositorReset();
   ServerWindowsReset();
+  MenuTrackingReset();
   MenuReset();
   DialogReset();
   QueueReset();

@@ -6,6 +6,7 @@
 #include "host/kernel/clock.h"
 #include "host/window/frame.h"
 #include "host/window/keyboard.h"
+#include "host/window/menu_bar.h"
 #include "host/window/message_queue.h"
 #include "host/window/screen_backend.h"
 #include "host/window/window_record.h"
@@ -116,6 +117,18 @@ bool RouteMouse(const RawInput& in, RoutedInput* out) {
     out->message = isButton ? ButtonMessage(in.button, in.down, true, false) : HostWmMouseMove;
     out->wParam = keys();
     out->lParam = ClientPoint(capture, in.x, in.y);
+    return true;
+  }
+  // Menu bars lie above every window and stay usable while their window is disabled for a modal window.
+  if (ServerWindow* bar = MenuBarWindowAt(HostPoint{in.x, in.y})) {
+    out->target = bar;
+    out->under = bar;
+    out->hit = HostHtMenu;
+    out->message = isButton ? ButtonMessage(in.button, in.down, false, in.down && IsDoubleClick(bar, in, HostHtMenu, false))
+                            : HostWmNcMouseMove;
+    if (out->message == HostWmNull) return false;
+    out->wParam = HostHtMenu;
+    out->lParam = HostMakeLParam(in.x, in.y);
     return true;
   }
   ServerWindow* under = WmWindowAt(HostPoint{in.x, in.y});

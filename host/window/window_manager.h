@@ -41,6 +41,7 @@ struct RawInput {
   int32_t x;
   int32_t y;
   uint32_t time;
+  bool wasDown = false;  // set by the menu loop's take: the key was already down (a repeat)
 };
 
 struct RoutedInput {

@@ -12,7 +12,7 @@
 #include "platform/graphics/main_port.h"
 #include "platform/memory/temp_pool.h"
 #include "platform/events/timer_queue.h"
-#include "platform/windows/menu_bar_calls.h"
+#include "platform/menus/menu_mirror.h"
 #include "platform/windows/window_record.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "platform/events/modal_state.h"
 #include "platform/graphics/main_port.h"
 #include "platform/windows/control_hooks.h"
-#include "platform/windows/menu_bar_calls.h"
+#include "platform/menus/menu_model.h"
 #include "platform/windows/window_record.h"
 #include "platform/windows/window_show.h"
 

@@ -3,7 +3,7 @@
 #include "host/window/window.h"
 #include "platform/events/input_state.h"
 #include "platform/graphics/main_port.h"
-#include "platform/windows/menu_bar_calls.h"
+#include "platform/menus/menu_modal.h"
 #include "platform/windows/window_record.h"
 
 namespace {
@@ -20,10 +20,10 @@ void WindowSetModal(WindowRecord* w) {
   if (w == gModal) return;
   if (!gModal) {
     EnableMain(false);
-    MenuBarDimForModal(true);
+    MenuBarDimForModal();
   } else if (!w) {
     EnableMain(true);
-    MenuBarDimForModal(false);
+    MenuBarUndimForModal();
   } else {
     HostEnableWindow(gModal->window, false);
     HostEnableWindow(w->window, true);

@@ -15,7 +15,7 @@
 #include "platform/graphics/main_port.h"
 #include "platform/graphics/screen_palette.h"
 #include "platform/windows/control_hooks.h"
-#include "platform/windows/menu_bar_calls.h"
+#include "platform/menus/menu_model.h"
 #include "platform/windows/window_create.h"
 #include "platform/windows/window_paint.h"
 #include "platform/windows/window_place.h"
@@ -44,7 +44,8 @@ HostLResult QueryNewPalette() {
 }
 
 void MenuCommand(uint16_t id) {
-  void* item = MenuBarFindCommand(id);
+  MenuItem* item = nullptr;
+  MenuBarFindCommand(MenuBarCurrent(), id, nullptr, &item);
   if (!item) return;
   if (WindowRecord* modal = WindowModalWindow()) {
     PortSetWindow(modal);
