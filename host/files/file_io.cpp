@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <string>
 
 #include "host/files/config_folder.h"
 
@@ -41,7 +42,18 @@ HostFile Finish(int fd, uint32_t share) {
   return fd;
 }
 
+uint32_t gFailNext = 0;
+
+// True (and the hook spent) when the test hook fails this operation.
+bool HookFails(uint32_t operation) {
+  if (!(gFailNext & operation)) return false;
+  gFailNext &= ~operation;
+  return true;
+}
+
 }  // namespace
+
+void HostFileFailNextForTest(uint32_t operations) { gFailNext = operations; }
 
 HostFile HostFileOpen(const char* path, uint32_t access, uint32_t share) {
   if (!path || path[0] == 0 || (access & (HostAccessRead | HostAccessWrite)) == 0) return HostNoFile;
@@ -76,6 +88,11 @@ bool HostFileRead(HostFile file, void* buffer, uint32_t count, uint32_t* done) {
 bool HostFileWrite(HostFile file, const void* data, uint32_t count, uint32_t* done) {
   *done = 0;
   const uint8_t* at = static_cast<const uint8_t*>(data);
+  if (HookFails(HostFileFailWrite)) {  // a disk that fills up half way through
+    ssize_t n = write(file, at, count / 2);
+    *done = n > 0 ? static_cast<uint32_t>(n) : 0;
+    return false;
+  }
   while (*done < count) {
     ssize_t n = write(file, at + *done, count - *done);
     if (n < 0 && errno == EINTR) continue;
@@ -107,6 +124,29 @@ bool HostFileSetPos(HostFile file, uint64_t pos) {
 bool HostFileSetEnd(HostFile file) {
   off_t at = lseek(file, 0, SEEK_CUR);
   return at >= 0 && ftruncate(file, at) == 0;
+}
+
+bool HostFileSync(HostFile file) {
+  if (file < 0 || HookFails(HostFileFailSync)) return false;
+  while (fsync(file) != 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+
+bool HostFileRename(const char* from, const char* to) {
+  if (!from || !to || from[0] == 0 || to[0] == 0 || HookFails(HostFileFailRename)) return false;
+  if (rename(from, to) != 0) return false;
+  // The new name lasts only once the folder's entry is on the disk; a folder that cannot be synced is left so.
+  std::string folder(to);
+  size_t slash = folder.find_last_of('/');
+  folder = slash == std::string::npos ? "." : slash == 0 ? "/" : folder.substr(0, slash);
+  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    fsync(fd);
+    close(fd);
+  }
+  return true;
 }
 
 bool HostFileExists(const char* path) {

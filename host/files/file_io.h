@@ -31,5 +31,16 @@ bool HostFileGetPos(HostFile file, uint64_t* pos);
 bool HostFileSetPos(HostFile file, uint64_t pos);
 bool HostFileSetEnd(HostFile file);  // the file ends at the current position
 
+// FlushFileBuffers: the file's data reach the disk; false when they could not.
+bool HostFileSync(HostFile file);
+// MoveFileEx with replacing: from takes the name to, in one step (an existing file of that name is replaced), and
+// the folder's entry is made durable; false (nothing moved) when it cannot be done.
+bool HostFileRename(const char* from, const char* to);
+// Tests: the next write (which then writes half its bytes), sync or rename of any file fails, once each for the
+// operations named. A later call with 0 clears what is still pending.
+constexpr uint32_t HostFileFailWrite = 1;
+constexpr uint32_t HostFileFailSync = 2;
+constexpr uint32_t HostFileFailRename = 4;
+void HostFileFailNextForTest(uint32_t operations);
 bool HostFileExists(const char* path);  // a regular file (through links)
 bool HostFileDelete(const char* path);  // a regular file; false when missing or it cannot be removed

@@ -76,6 +76,7 @@ HostFont* FakeCreate(const HostLogFont* request) {
   if (request->faceName[0] == '\0' || !Known(request->faceName)) return nullptr;
   auto* font = new FakeFont;
   font->ops = &kFakeOps;
+  font->charSet = strcasecmp(request->faceName, "Symbol") == 0 ? kHostCharSetSymbol : kHostCharSetAnsi;
   HostTextMetrics& m = font->metrics;
   int32_t em = 0;
   if (request->height > 0) {

@@ -16,6 +16,8 @@ struct HostFontOps {
 
 struct HostFont {
   const HostFontOps* ops;
+  uint8_t charSet = kHostCharSetAnsi;  // set by the source: symbol for a face addressed by byte code
+  HostLogFont request{};               // the normalized request it was made from (set by HostFontCreate)
 };
 
 constexpr int32_t kHostFontMaxPixels = 4096;     // largest height or width made

@@ -51,7 +51,14 @@ HostFont* HostFontCreate(const HostLogFont* request) {
   int32_t height = ClampMagnitude(normal.height);
   normal.height = request->height > 0 ? height : -height;
   normal.width = ClampMagnitude(normal.width);
-  return CurrentSource()->create(&normal);
+  HostFont* font = CurrentSource()->create(&normal);
+  if (font) font->request = normal;
+  return font;
+}
+
+void HostFontGetRequest(const HostFont* font, HostLogFont* out, uint8_t* charSet) {
+  *out = font->request;
+  *charSet = font->charSet;
 }
 
 void HostFontDelete(HostFont* font) {

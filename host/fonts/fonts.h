@@ -45,6 +45,8 @@ struct HostTextMetrics {
 };
 
 void HostFontGetMetrics(const HostFont* font, HostTextMetrics* out);
+// The request the font was made from (face name NUL-terminated, height and width as made) and its character set.
+void HostFontGetRequest(const HostFont* font, HostLogFont* out, uint8_t* charSet);
 
 // The size of a byte string as drawn: the sum of the glyph advances by the cell height. No kerning.
 struct HostTextSize {

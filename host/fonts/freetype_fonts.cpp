@@ -347,6 +347,7 @@ HostFont* FtCreate(const HostLogFont* request) {
   font->face = face;
   font->synthBold = bold && !file.bold;
   font->synthItalic = italic && !file.italic;
+  font->charSet = file.symbol ? kHostCharSetSymbol : kHostCharSetAnsi;
   SelectCharMap(face, file.symbol);
   if (!SizeFont(font, request)) {
     FtDestroy(font);

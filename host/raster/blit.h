@@ -28,7 +28,9 @@ bool HostStretchBlt(HostDc* dst, int32_t x, int32_t y, int32_t width, int32_t he
 bool HostPatBlt(HostDc* dst, int32_t x, int32_t y, int32_t width, int32_t height, uint32_t rop);
 
 // The stretch of the rectangle (x, y, width, height) of a surface to dstWidth x dstHeight, black on white, in
-// the surface's own format; the columns and rows mapped from outside the surface are cut off, and *cutX, *cutY
-// say where the result starts in the full destination. Null when nothing is left.
+// the surface's own format; the columns and rows mapped from outside the surface, and those outside visible (in
+// the destination's own coordinates; null: all of it), are cut off, and *cutX, *cutY say where the result starts
+// in the full destination. Null when nothing is left.
 struct HostSurface* HostStretchSurface(const HostSurface* src, int32_t x, int32_t y, int32_t width, int32_t height,
-                                       int32_t dstWidth, int32_t dstHeight, int32_t* cutX, int32_t* cutY);
+                                       int32_t dstWidth, int32_t dstHeight, int32_t* cutX, int32_t* cutY,
+                                       const HostRect* visible = nullptr);

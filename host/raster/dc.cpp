@@ -1,5 +1,6 @@
 #include "host/raster/dc.h"
 
+#include "host/raster/dc_record.h"
 #include "host/raster/dc_state.h"
 
 namespace {
@@ -49,8 +50,33 @@ HostDc* HostDcNewOnSurface(HostSurface* surface, HostDevice* device, int32_t ori
   return dc;
 }
 
+HostDc* HostDcNewRecording(HostDevice* device, const HostDcRecordOps* ops, void* data) {
+  if (!ops) return nullptr;
+  HostDc* dc = NewDc(HostDcKind::Record, device ? device : HostScreen());
+  dc->record = ops;
+  dc->recordData = data;
+  return dc;
+}
+
+void* HostDcRecordData(const HostDc* dc) { return dc && dc->record ? dc->recordData : nullptr; }
+bool HostDcIsRecording(const HostDc* dc) { return dc && dc->record; }
+const HostDcRecordOps* HostDcRecordOpsOf(const HostDc* dc) { return dc ? dc->record : nullptr; }
+int32_t HostDcOriginX(const HostDc* dc) { return dc->originX; }
+int32_t HostDcOriginY(const HostDc* dc) { return dc->originY; }
+
+void HostDcFreeRecording(HostDc* dc) {
+  if (!dc) return;
+  dc->record = nullptr;
+  HostDcFree(dc);
+}
+
 void HostDcFree(HostDc* dc) {
   if (!dc) return;
+  if (dc->record) {
+    const HostDcRecordOps* ops = dc->record;
+    dc->record = nullptr;
+    ops->destroy(dc);
+  }
   dc->pen->selectCount--;
   dc->brush->selectCount--;
   dc->palette->selectCount--;
@@ -65,6 +91,7 @@ HostSurface* HostDcSurface(const HostDc* dc) {
     case HostDcKind::Screen: return dc->device->surface;
     case HostDcKind::Memory: return dc->bitmap->surface;
     case HostDcKind::Surface: return dc->surface;
+    case HostDcKind::Record: return nullptr;
   }
   return nullptr;
 }
@@ -107,7 +134,13 @@ HostBitmap* HostDcBitmap(const HostDc* dc) { return dc->bitmap; }
 HostPalette* HostDcPalette(const HostDc* dc) { return dc->palette; }
 HostFont* HostDcFont(const HostDc* dc) { return dc->font; }
 
-uint32_t HostDcRealizePalette(HostDc* dc) { return HostDeviceRealize(dc->device, dc->palette); }
+uint32_t HostDcRealizePalette(HostDc* dc) {
+  if (dc->record) {
+    dc->record->realizePalette(dc);
+    return HostPaletteCount(dc->palette);
+  }
+  return HostDeviceRealize(dc->device, dc->palette);
+}
 
 uint32_t HostDcSystemPaletteEntries(const HostDc* dc, uint32_t start, uint32_t count, HostPaletteEntry* out) {
   const HostPalette* system = dc->device->systemPalette;
@@ -194,6 +227,10 @@ void HostDcSetSystemClip(HostDc* dc, const HostRegion* region) {
 
 void DcClipRegion(const HostDc* dc, HostRegion* out) {
   const HostSurface* surface = HostDcSurface(dc);
+  if (!surface) {  // a recording context: nothing can be drawn on it directly
+    HostRegionSetRect(out, 0, 0, 0, 0);
+    return;
+  }
   HostRegionSetRect(out, -dc->originX, -dc->originY, surface->width - dc->originX, surface->height - dc->originY);
   if (dc->systemClip) HostRegionCombine(out, out, dc->systemClip, HostCombineAnd);
   if (dc->clip) HostRegionCombine(out, out, dc->clip, HostCombineAnd);
@@ -203,6 +240,12 @@ void DcInvalidateClip(HostDc* dc) { dc->clipValid = false; }
 
 const std::vector<HostRect>& DcClipRects(const HostDc* dc) {
   const HostSurface* surface = HostDcSurface(dc);
+  if (!surface) {
+    dc->clipRects.clear();
+    dc->clipBounds = HostRect{0, 0, 0, 0};
+    dc->clipValid = false;
+    return dc->clipRects;
+  }
   if (dc->clipValid && dc->clipSurface == surface && dc->clipWidth == surface->width &&
       dc->clipHeight == surface->height) {
     return dc->clipRects;

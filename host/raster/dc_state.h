@@ -6,7 +6,9 @@
 
 #include "host/raster/dc.h"
 
-enum class HostDcKind : uint8_t { Screen, Memory, Surface };
+enum class HostDcKind : uint8_t { Screen, Memory, Surface, Record };
+
+struct HostDcRecordOps;
 
 struct HostDc {
   HostDcKind kind;
@@ -25,6 +27,8 @@ struct HostDc {
   uint32_t textAlign;
   HostRegion* clip;        // application clip, or null
   HostRegion* systemClip;  // window system's clip, or null
+  const HostDcRecordOps* record;  // Record kind: the recorder and its data
+  void* recordData;
   // The clip in effect, as rectangles in surface coordinates, and the surface they were made for.
   mutable std::vector<HostRect> clipRects;
   mutable HostRect clipBounds;  // their bounding box, in the context's coordinates

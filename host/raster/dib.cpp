@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "host/raster/blit.h"
+#include "host/raster/dc_record.h"
 #include "host/raster/paint.h"
 #include "host/raster/raster_ops.h"
 
@@ -212,6 +213,11 @@ int32_t HostStretchDIBits(HostDc* dc, int32_t x, int32_t y, int32_t width, int32
                           int32_t srcY, int32_t srcWidth, int32_t srcHeight, const void* bits,
                           const HostDibHeader* info, HostDibUsage usage, uint32_t rop) {
   if (!(HostDcDeviceCaps(dc, HostCapRasterCaps) & HostRcStretchDib)) return HostGdiError;
+  if (dc->record) {
+    if (!bits || !ValidHeader(info)) return HostGdiError;
+    dc->record->stretchDib(dc, x, y, width, height, srcX, srcY, srcWidth, srcHeight, bits, info, usage, rop);
+    return srcHeight;
+  }
   std::unique_ptr<HostSurface, void (*)(HostSurface*)> image(HostDibDecode(dc, bits, info, usage), HostSurfaceFree);
   if (!image) return HostGdiError;
   if (DcIsMono(dc)) {
@@ -228,8 +234,10 @@ int32_t HostStretchDIBits(HostDc* dc, int32_t x, int32_t y, int32_t width, int32
     return srcHeight;
   }
   int32_t cutX, cutY;
+  const HostRect visible = DcVisibleFrom(dc, x, y);
   std::unique_ptr<HostSurface, void (*)(HostSurface*)> stretched(
-      HostStretchSurface(image.get(), srcX, top, srcWidth, srcHeight, width, height, &cutX, &cutY), HostSurfaceFree);
+      HostStretchSurface(image.get(), srcX, top, srcWidth, srcHeight, width, height, &cutX, &cutY, &visible),
+      HostSurfaceFree);
   if (stretched) {
     BlitSource from{stretched.get(), 0, 0, HostWhite};
     DcRop(dc, x + cutX, y + cutY, stretched->width, stretched->height, &from, op);

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 
+#include "host/raster/dc_record.h"
 #include "host/raster/paint.h"
 
 namespace {
@@ -98,19 +100,34 @@ HostPoint NearestOnArc(const std::vector<HostPoint>& arc, const Sector& s, doubl
   return best;
 }
 
+bool Record(HostDc* dc, HostRecordFigure figure, std::initializer_list<int32_t> params) {
+  dc->record->figure(dc, figure, params.begin());
+  return true;
+}
+
 }  // namespace
 
 HostColor HostSetPixel(HostDc* dc, int32_t x, int32_t y, HostColor color) {
+  if (dc->record) {
+    dc->record->setPixel(dc, x, y, color);
+    return HostDcResolveColor(dc, color);
+  }
   if (!DcIsVisible(dc, x, y)) return HostColorInvalid;
   uint32_t value = DcPixelValue(dc, color);
   DcPlot(dc, x, y, value);
   return DcValueColor(dc, value);
 }
 
-HostColor HostGetPixel(const HostDc* dc, int32_t x, int32_t y) { return DcReadPixel(dc, x, y); }
+HostColor HostGetPixel(const HostDc* dc, int32_t x, int32_t y) {
+  return dc->record ? HostColorInvalid : DcReadPixel(dc, x, y);
+}
 
 bool HostPolyline(HostDc* dc, const HostPoint* points, int32_t count) {
   if (count < 2) return count >= 0;
+  if (dc->record) {
+    dc->record->polyline(dc, points, count);
+    return true;
+  }
   std::vector<HostPoint> pixels;
   for (int32_t i = 0; i + 1 < count; ++i) {
     std::vector<HostPoint> segment = ShapeLine(points[i].x, points[i].y, points[i + 1].x, points[i + 1].y);
@@ -123,6 +140,10 @@ bool HostPolyline(HostDc* dc, const HostPoint* points, int32_t count) {
 
 bool HostPolygon(HostDc* dc, const HostPoint* points, int32_t count) {
   if (count < 2) return false;
+  if (dc->record) {
+    dc->record->polygon(dc, points, count);
+    return true;
+  }
   PaintSource brush;
   if (DcBrushPaint(dc, dc->brush, &brush)) {
     HostRect box = DcClipBounds(dc);
@@ -141,24 +162,28 @@ bool HostPolygon(HostDc* dc, const HostPoint* points, int32_t count) {
 }
 
 bool HostRectangle(HostDc* dc, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  if (dc->record) return Record(dc, HostRecordRectangle, {left, top, right, bottom});
   if (FigureBox(dc, &left, &top, &right, &bottom)) PaintFigure(dc, ShapeRect(left, top, right, bottom));
   return true;
 }
 
 bool HostRoundRect(HostDc* dc, int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t cornerW,
                    int32_t cornerH) {
+  if (dc->record) return Record(dc, HostRecordRoundRect, {left, top, right, bottom, cornerW, cornerH});
   if (FigureBox(dc, &left, &top, &right, &bottom))
     PaintFigure(dc, ShapeRoundRect(left, top, right, bottom, std::abs(cornerW), std::abs(cornerH)));
   return true;
 }
 
 bool HostEllipse(HostDc* dc, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  if (dc->record) return Record(dc, HostRecordEllipse, {left, top, right, bottom});
   if (FigureBox(dc, &left, &top, &right, &bottom)) PaintFigure(dc, ShapeEllipse(left, top, right, bottom));
   return true;
 }
 
 bool HostArc(HostDc* dc, int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t startX, int32_t startY,
              int32_t endX, int32_t endY) {
+  if (dc->record) return Record(dc, HostRecordArc, {left, top, right, bottom, startX, startY, endX, endY});
   Normalise(&left, &top, &right, &bottom);
   --right, --bottom;
   if (right < left || bottom < top || !HasPen(dc)) return true;
@@ -169,6 +194,7 @@ bool HostArc(HostDc* dc, int32_t left, int32_t top, int32_t right, int32_t botto
 
 bool HostPie(HostDc* dc, int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t startX, int32_t startY,
              int32_t endX, int32_t endY) {
+  if (dc->record) return Record(dc, HostRecordPie, {left, top, right, bottom, startX, startY, endX, endY});
   if (!FigureBox(dc, &left, &top, &right, &bottom)) return true;
   RowSpans shape = ShapeEllipse(left, top, right, bottom);
   Sector s = SectorOf(left, top, right, bottom, startX, startY, endX, endY);
@@ -200,6 +226,11 @@ bool HostPie(HostDc* dc, int32_t left, int32_t top, int32_t right, int32_t botto
 }
 
 bool HostFillRect(HostDc* dc, const HostRect* rect, const HostBrush* brush) {
+  if (dc->record) {
+    if (!brush || brush->kind == HostBrushNull) return false;
+    dc->record->fillRect(dc, rect, brush);
+    return true;
+  }
   PaintSource paint;
   if (!DcBrushPaint(dc, brush, &paint)) return false;
   HostRect box = DcClipBounds(dc);

@@ -41,6 +41,11 @@ void ForClipRuns(const HostDc* dc, int32_t sy, int32_t sx0, int32_t sx1, Fn fn) 
 
 }  // namespace
 
+HostRect DcVisibleFrom(const HostDc* dc, int32_t x, int32_t y) {
+  HostRect box = DcClipBounds(dc);
+  return HostRect{box.left - x, box.top - y, box.right - x, box.bottom - y};
+}
+
 bool DcIsMono(const HostDc* dc) { return HostDcSurface(dc)->format == HostFormatMono; }
 
 uint32_t DcPixelValue(const HostDc* dc, HostColor color) {

@@ -24,6 +24,8 @@ PaintSource DcSolidPaint(uint32_t value);
 void DcFillSpan(HostDc* dc, int32_t y, int32_t x0, int32_t x1, const PaintSource& paint);  // [x0, x1)
 void DcPlot(HostDc* dc, int32_t x, int32_t y, uint32_t value);
 bool DcIsVisible(const HostDc* dc, int32_t x, int32_t y);
+// The clip's bounding box seen from (x, y): in coordinates whose origin is that point.
+HostRect DcVisibleFrom(const HostDc* dc, int32_t x, int32_t y);
 // The pixel's colour, or HostColorInvalid outside the clip.
 HostColor DcReadPixel(const HostDc* dc, int32_t x, int32_t y);
 

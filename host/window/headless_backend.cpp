@@ -139,8 +139,36 @@ void Show(const char* title) {
 void SetTitle(const char* title) { State().log.title = title ? title : ""; }
 void Minimize() { State().log.minimizes++; }
 
+// The desktop's clipboard of the headless display: a text in memory.
+struct DesktopClipboard {
+  std::mutex lock;
+  std::string text;
+};
+
+DesktopClipboard& Desktop() {
+  static DesktopClipboard d;
+  return d;
+}
+
+void SetClipboardText(const char* utf8) {
+  std::lock_guard<std::mutex> guard(Desktop().lock);
+  Desktop().text = utf8;
+}
+
+bool HasClipboardText() {
+  std::lock_guard<std::mutex> guard(Desktop().lock);
+  return !Desktop().text.empty();
+}
+
+bool ClipboardText(std::string* out) {
+  std::lock_guard<std::mutex> guard(Desktop().lock);
+  *out = Desktop().text;
+  return !out->empty();
+}
+
 const HostDisplayBackend kHeadless{"headless", Poll, Wait, Present, SetCursor, ShowCursor, SetCursorPos,
-                                   Beep, Show, SetTitle, Minimize};
+                                   Beep, Show, SetTitle, Minimize, SetClipboardText, HasClipboardText,
+                                   ClipboardText};
 
 }  // namespace
 
@@ -182,6 +210,14 @@ void HostHeadlessOnWait(void (*hook)(void* data), void* data) {
   State().onWaitData = data;
 }
 
+std::string HostHeadlessClipboardText() {
+  std::string text;
+  ClipboardText(&text);
+  return text;
+}
+
+void HostHeadlessSetClipboardText(const std::string& utf8) { SetClipboardText(utf8.c_str()); }
+
 void HostHeadlessReset() {
   Headless& h = State();
   std::lock_guard<std::mutex> guard(h.lock);
@@ -189,4 +225,5 @@ void HostHeadlessReset() {
   h.log = HostHeadlessLog{};
   h.onWait = nullptr;
   h.onWaitData = nullptr;
+  SetClipboardText("");
 }

@@ -41,5 +41,8 @@ HostHeadlessLog& HostHeadlessRecord();
 // Called as each wait begins, the screen presented as it stands (a test looks at a menu that is open, or
 // schedules the next input). Null removes it; a reset removes it too.
 void HostHeadlessOnWait(void (*hook)(void* data), void* data);
-// Forgets the scheduled input and the record.
+// The headless desktop's clipboard text (UTF-8), as another program would read or set it.
+std::string HostHeadlessClipboardText();
+void HostHeadlessSetClipboardText(const std::string& utf8);
+// Forgets the scheduled input, the record and the clipboard text.
 void HostHeadlessReset();

@@ -54,5 +54,8 @@ void DisplayWindowTitleChanged(const ServerWindow* w) {
 }
 
 void DisplayMinimize() { Backend()->minimize(); }
+void DisplaySetClipboardText(const char* utf8) { Backend()->setClipboardText(utf8 ? utf8 : ""); }
+bool DisplayHasClipboardText() { return Backend()->hasClipboardText(); }
+bool DisplayClipboardText(std::string* out) { return Backend()->clipboardText(out); }
 
 void DisplayReset() { State().windowId = 0; }

@@ -4,6 +4,7 @@
 // title is the display's title, and minimising it minimises the display.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "host/raster/region.h"
 #include "host/raster/surface.h"
@@ -26,6 +27,10 @@ struct HostDisplayBackend {
   void (*show)(const char* title);  // the display's window was shown
   void (*setTitle)(const char* title);
   void (*minimize)();
+  // The desktop's text clipboard, in UTF-8: set ("" empties it), asked, read (false when it holds no text).
+  void (*setClipboardText)(const char* utf8);
+  bool (*hasClipboardText)();
+  bool (*clipboardText)(std::string* out);
 };
 
 // Null selects the headless display. The window system starts on the headless display.
@@ -46,5 +51,8 @@ bool DisplayOwnsWindow(const ServerWindow* w);
 void DisplayWindowShown(ServerWindow* w);
 void DisplayWindowTitleChanged(const ServerWindow* w);
 void DisplayMinimize();
+void DisplaySetClipboardText(const char* utf8);
+bool DisplayHasClipboardText();
+bool DisplayClipboardText(std::string* out);
 ServerWindow* DisplayWindow();
 void DisplayReset();

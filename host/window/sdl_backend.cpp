@@ -325,7 +325,18 @@ void Show(const char* title) {
 
 void Minimize() { SDL_MinimizeWindow(gSdl.window); }
 
-const HostDisplayBackend kSdl{"sdl2", Poll, Wait, Present, SetCursor, ShowCursor, SetCursorPos, Beep, Show, SetTitle, Minimize};
+// The desktop's clipboard through SDL (on X, the CLIPBOARD selection, served while events are pumped).
+void SetClipboardText(const char* utf8) { SDL_SetClipboardText(utf8); }
+bool HasClipboardText() { return SDL_HasClipboardText() == SDL_TRUE; }
+bool ClipboardText(std::string* out) {
+  char* text = SDL_GetClipboardText();
+  out->assign(text ? text : "");
+  SDL_free(text);
+  return !out->empty();
+}
+
+const HostDisplayBackend kSdl{"sdl2", Poll, Wait, Present, SetCursor, ShowCursor, SetCursorPos, Beep, Show, SetTitle,
+                              Minimize, SetClipboardText, HasClipboardText, ClipboardText};
 
 void Fail(char* error, int32_t size, const char* what) {
   if (error && size > 0) std::snprintf(error, static_cast<size_t>(size), "%s: %s", what, SDL_GetError());

@@ -131,6 +131,36 @@ TEST_F(HostFiles, ReadWritePositionAndEnd) {
   EXPECT_EQ(ReadFile(Current() / "data.dta"), "hello");
 }
 
+TEST_F(HostFiles, RenameReplacesTheTargetAndTheHookFailsEachOperationOnce) {
+  WriteFile(Current() / "old.wmf", "old");
+  WriteFile(Current() / "new.tmp", "new");
+  HostFile file = HostFileOpen("new.tmp", kReadWrite, 0);
+  ASSERT_NE(file, HostNoFile);
+  EXPECT_TRUE(HostFileSync(file));
+  HostFileFailNextForTest(HostFileFailSync | HostFileFailWrite);
+  EXPECT_FALSE(HostFileSync(file));
+  EXPECT_TRUE(HostFileSync(file)) << "the hook fails one call";
+  uint32_t done = 99;
+  ASSERT_TRUE(HostFileSetPos(file, 3));
+  EXPECT_FALSE(HostFileWrite(file, "abcdef", 6, &done));
+  EXPECT_EQ(done, 3u) << "a failed write stops half way";
+  EXPECT_TRUE(HostFileWrite(file, "g", 1, &done));
+  HostFileClose(file);
+  EXPECT_FALSE(HostFileSync(HostNoFile));
+
+  HostFileFailNextForTest(HostFileFailRename);
+  EXPECT_FALSE(HostFileRename("new.tmp", "old.wmf"));
+  EXPECT_EQ(ReadFile(Current() / "old.wmf"), "old");
+  EXPECT_TRUE(HostFileRename("new.tmp", "old.wmf"));
+  EXPECT_EQ(ReadFile(Current() / "old.wmf"), "newabcg");
+  EXPECT_FALSE(fs::exists(Current() / "new.tmp"));
+  EXPECT_FALSE(HostFileRename("missing.tmp", "old.wmf"));
+  HostFileFailNextForTest(HostFileFailRename);
+  HostFileFailNextForTest(0);
+  WriteFile(Current() / "b.tmp", "b");
+  EXPECT_TRUE(HostFileRename("b.tmp", (Current() / "c.tmp").c_str())) << "0 clears the hook";
+}
+
 TEST_F(HostFiles, DeleteRemovesOnlyFiles) {
   WriteFile(Current() / "a.tmp", "x");
   fs::create_directories(Current() / "b.tmp");
