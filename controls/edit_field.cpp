@@ -8,11 +8,12 @@
 #include "platform/events/key_events.h"
 #include "platform/events/modal_state.h"
 #include "platform/memory/memory.h"
-#include "platform/menus/edit_menu_standin.h"
+#include "platform/menus/edit_menu.h"
 #include "platform/pictures/clip_text_standin.h"
 #include "platform/text/char_class.h"
 #include "platform/text/str.h"
-#include "platform/windows/menu_bar_calls.h"
+#include "platform/menus/menu_modal.h"
+#include "platform/menus/menu_model.h"
 #include "platform/windows/native_window.h"
 #include "platform/windows/window_record.h"
 #include "platform/windows/window_show.h"
@@ -99,7 +100,7 @@ void EditCommand(void* data, uint16_t code) {
 void MenuChosen(WindowRecord* w, void* item) {
   ControlRecord* c = gEntry.field;
   WindowHandlerFn saved = gEntry.savedMenuChosen;
-  if (gEntry.active && c && c->window == w && w == WindowModalWindow() && !EditMenuIsEditItem(item)) EditFieldEndEntry(nullptr);
+  if (gEntry.active && c && c->window == w && w == WindowModalWindow() && !EditMenuIsEditItem(static_cast<const MenuItem*>(item))) EditFieldEndEntry(nullptr);
   if (saved && saved != reinterpret_cast<WindowHandlerFn>(MenuChosen)) reinterpret_cast<WindowMenuFn>(saved)(w, item);
 }
 
@@ -115,7 +116,7 @@ void BeginEntry(ControlRecord* c) {
   ClipGetWatcher(&gEntry.savedWatcher, &gEntry.savedWatched);
   ClipSetWatcher(ClipboardChanged, c);
   NativeSetCapture(Native(c));
-  if (!WindowModalWindow()) MenuBarDimForModal(true);
+  if (!WindowModalWindow()) MenuBarDimForModal();
   gEntry.savedMenuChosen = c->window->handlers[WindowSlotMenuChosen];
   c->window->handlers[WindowSlotMenuChosen] = reinterpret_cast<WindowHandlerFn>(static_cast<WindowMenuFn>(MenuChosen));
   ControlSelectPort(c);
@@ -315,7 +316,7 @@ void EditFieldEndEntry(KeyRecord* key) {
   EditMenuSetHandler(&gEntry.savedEditHandler, nullptr);
   ClipSetWatcher(gEntry.savedWatcher, gEntry.savedWatched);
   if (NativeCapture() == Native(c)) NativeReleaseCapture();
-  if (!modal) MenuBarDimForModal(false);
+  if (!modal) MenuBarUndimForModal();
   if (c->window->handlers[WindowSlotMenuChosen] == reinterpret_cast<WindowHandlerFn>(static_cast<WindowMenuFn>(MenuChosen)))
     c->window->handlers[WindowSlotMenuChosen] = gEntry.savedMenuChosen;
   if (EditDoneFn onDone = Data(c)->onDone) onDone(c, key);

@@ -57,25 +57,3 @@ void ClipGetWatcher(ClipWatcherFn* fn, ControlRecord** control) {
 void ClipNotifyWatcher() {
   if (gClip.watcher) gClip.watcher(gClip.watched);
 }
-
-char* StrLfToCrLf(const char* text) {
-  uint32_t n = 0;
-  for (const char* p = text; *p; ++p) n += *p == '\n' ? 2 : 1;
-  auto* out = static_cast<char*>(MemAlloc(n + 1));
-  char* q = out;
-  for (const char* p = text; *p; ++p) {
-    if (*p == '\n') *q++ = '\r';
-    *q++ = *p;
-  }
-  *q = 0;
-  return out;
-}
-
-char* TextStripCrCopy(const char* text, uint32_t length) {
-  auto* out = static_cast<char*>(MemAlloc(length + 1));
-  char* q = out;
-  for (uint32_t i = 0; i < length && text[i]; ++i)
-    if (text[i] != '\r') *q++ = text[i];
-  *q = 0;
-  return out;
-}

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/text/line_ends.h"
+
 struct ControlRecord;
 
 bool ClipOpenForPut();  // false when it is already open
@@ -18,5 +20,3 @@ void ClipSetWatcher(ClipWatcherFn fn, ControlRecord* control);
 void ClipGetWatcher(ClipWatcherFn* fn, ControlRecord** control);
 void ClipNotifyWatcher();
 
-char* StrLfToCrLf(const char* text);
-char* TextStripCrCopy(const char* text, uint32_t length);
