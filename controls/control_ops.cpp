@@ -1,6 +1,21 @@
 #include "controls/control_ops.h"
 
+#include "controls/alert.h"
+#include "controls/bitmap_control.h"
+#include "controls/busy_indicator.h"
+#include "controls/caption_box.h"
+#include "controls/check_box.h"
 #include "controls/control.h"
+#include "controls/edit_field.h"
+#include "controls/kit_look.h"
+#include "controls/panel.h"
+#include "controls/picture_button.h"
+#include "controls/progress_bar.h"
+#include "controls/push_button.h"
+#include "controls/scroll_bar.h"
+#include "controls/stack_box.h"
+#include "controls/toggle_button.h"
+#include "controls/up_down_arrows.h"
 #include "platform/events/input_state.h"
 #include "platform/memory/memory.h"
 
@@ -15,11 +30,14 @@ void OpNotify(ControlRecord*, uint16_t) {}
 void OpScroll(ControlRecord*, uint16_t, uint16_t) {}
 HostWindow* OpNoHandle(ControlRecord*) { return nullptr; }
 
-// The kit's classes register here in this order as they are built: BusyIndicator, ProgressBar, PushButton,
-// CheckBox, RadioButton, UpDownArrows, Slider, ColorPicker, PopupMenu, ListBox, ScrollingList, ItemLabel,
-// CaptionBox, EditField, ScrollBar, PictureButton, ToggleButton, BitmapControl, StackBox, Panel.
+// The kit's classes in their fixed order; the null entries are the slider, the colour picker, the pop-up menu,
+// the list box, the scrolling list and the item label, which register here when they are built.
 using ClassInitFn = void (*)();
-constexpr ClassInitFn kKitClasses[] = {nullptr};
+constexpr ClassInitFn kKitClasses[] = {
+    BusyIndicatorInitClass, ProgressBarInitClass, PushButtonInitClass, CheckBoxInitClass, RadioButtonInitClass,
+    UpDownArrowsInitClass,  nullptr,              nullptr,             nullptr,           nullptr,
+    nullptr,                nullptr,              CaptionBoxInitClass, EditFieldInitClass, ScrollBarInitClass,
+    PictureButtonInitClass, ToggleButtonInitClass, BitmapControlInitClass, StackBoxInitClass, PanelInitClass};
 
 }  // namespace
 
@@ -83,9 +101,21 @@ ControlOps* ControlOpsNew() {
   return ops;
 }
 
+ControlOps* ControlOpsOnce(ControlOps** table) {
+  if (!*table) *table = ControlOpsNew();
+  return *table;
+}
+
 void ControlRegisterClasses() {
   for (ClassInitFn init : kKitClasses)
     if (init) init();
+  // The layers below show their alerts through hooks the kit fills.
+  AlertInstallHooks();
 }
 
-void ControlSetDefaultLooks() {}
+void ControlSetDefaultLooks() {
+  const KitLook look{1};
+  PictureButtonSetDefaultLook(&look);
+  ToggleButtonSetDefaultLook(&look);
+  UpDownArrowsSetDefaultLook(&look);
+}

@@ -7,6 +7,8 @@
 
 ControlOps* ControlBaseOps();  // operations 0 to 21
 ControlOps* ControlOpsNew();   // the base and 22 to 24
+// The table kept in *table: made by the first start-up, the same one at every later start-up.
+ControlOps* ControlOpsOnce(ControlOps** table);
 // The kit's classes, in their fixed order (called by the platform start-up).
 void ControlRegisterClasses();
 // The default looks of the kit's drawn buttons, arrows and sliders (3-D), set at start-up.

@@ -179,6 +179,9 @@ HostLResult HostDefWindowProc(HostWindow* h, uint32_t message, HostWParam wParam
       return 0;
     }
     case HostWmClose: HostDestroyWindow(h); return 0;
+    case HostWmSetText: return HostSetWindowText(h, reinterpret_cast<const char*>(lParam)) ? 1 : 0;
+    case HostWmGetText: return HostGetWindowText(h, reinterpret_cast<char*>(lParam), static_cast<int32_t>(wParam));
+    case HostWmGetTextLength: return static_cast<HostLResult>(w->text.size());
     case HostWmNcLButtonDown: return NcButtonDown(w, static_cast<int32_t>(wParam), lParam);
     case HostWmNcLButtonDblClk: return NcDoubleClick(w, static_cast<int32_t>(wParam), lParam);
     case HostWmSysCommand: return SysCommand(w, wParam, lParam);

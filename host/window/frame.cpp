@@ -8,6 +8,7 @@
 #include "host/raster/dc_text.h"
 #include "host/raster/device.h"
 #include "host/raster/draw.h"
+#include "host/window/control_look.h"
 #include "host/window/menu.h"
 #include "host/window/screen_backend.h"
 #include "host/window/window_record.h"
@@ -23,94 +24,36 @@ int32_t EdgeFor(uint32_t style, uint32_t exStyle) {
   return 0;
 }
 
-// Fills a rectangle with a solid colour.
-void Fill(HostDc* dc, const HostRect& r, HostColor color) {
-  if (HostRectEmpty(r)) return;
-  HostBrush* brush = HostBrushNewSolid(color);
-  HostFillRect(dc, &r, brush);
-  HostBrushFree(brush);
-}
-
-void FrameRectLines(HostDc* dc, const HostRect& r, HostColor color) {
-  Fill(dc, HostRect{r.left, r.top, r.right, r.top + 1}, color);
-  Fill(dc, HostRect{r.left, r.bottom - 1, r.right, r.bottom}, color);
-  Fill(dc, HostRect{r.left, r.top, r.left + 1, r.bottom}, color);
-  Fill(dc, HostRect{r.right - 1, r.top, r.right, r.bottom}, color);
-}
-
-// A raised (or, pressed, sunken) button face.
-void Bevel(HostDc* dc, const HostRect& r, bool pressed) {
-  Fill(dc, r, HostSysColor(HostSysButtonFace));
-  HostColor light = HostSysColor(HostSysButtonHighlight), dark = HostSysColor(HostSysButtonShadow);
-  if (pressed) std::swap(light, dark);
-  Fill(dc, HostRect{r.left, r.top, r.right - 1, r.top + 1}, light);
-  Fill(dc, HostRect{r.left, r.top, r.left + 1, r.bottom - 1}, light);
-  Fill(dc, HostRect{r.left, r.bottom - 1, r.right, r.bottom}, dark);
-  Fill(dc, HostRect{r.right - 1, r.top, r.right, r.bottom}, dark);
-}
-
-enum class Arrow { Up, Down, Left, Right };
-
-// A filled triangle of height h centred in r.
-void Triangle(HostDc* dc, const HostRect& r, Arrow dir, int32_t h, HostColor color) {
-  int32_t cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
-  for (int32_t i = 0; i < h; ++i) {
-    int32_t half = i;
-    switch (dir) {
-      case Arrow::Up: Fill(dc, HostRect{cx - half, cy - h / 2 + i, cx + half + 1, cy - h / 2 + i + 1}, color); break;
-      case Arrow::Down: Fill(dc, HostRect{cx - half, cy + h / 2 - i, cx + half + 1, cy + h / 2 - i + 1}, color); break;
-      case Arrow::Left: Fill(dc, HostRect{cx - h / 2 + i, cy - half, cx - h / 2 + i + 1, cy + half + 1}, color); break;
-      case Arrow::Right: Fill(dc, HostRect{cx + h / 2 - i, cy - half, cx + h / 2 - i + 1, cy + half + 1}, color); break;
-    }
-  }
-}
-
 void DrawScrollBar(HostDc* dc, const ServerWindow* w, int32_t bar, const HostRect& r, int32_t pressedHit) {
-  if (HostRectEmpty(r)) return;
-  const bool vertical = bar == HostSbVert;
-  Fill(dc, r, HostSysColor(HostSysScrollBar));
-  ScrollBarLayout lay = FrameScrollLayout(w, bar);
-  HostRect first = vertical ? HostRect{r.left, r.top, r.right, r.top + lay.arrow}
-                            : HostRect{r.left, r.top, r.left + lay.arrow, r.bottom};
-  HostRect last = vertical ? HostRect{r.left, r.bottom - lay.arrow, r.right, r.bottom}
-                           : HostRect{r.right - lay.arrow, r.top, r.right, r.bottom};
-  const bool pressed = pressedHit == (vertical ? HostHtVScroll : HostHtHScroll);
-  Bevel(dc, first, pressed);
-  Bevel(dc, last, false);
-  HostColor ink = HostSysColor(HostSysButtonText);
-  Triangle(dc, first, vertical ? Arrow::Up : Arrow::Left, 4, ink);
-  Triangle(dc, last, vertical ? Arrow::Down : Arrow::Right, 4, ink);
-  if (lay.thumbStart >= 0) {
-    HostRect thumb = vertical ? HostRect{r.left, r.top + lay.thumbStart, r.right, r.top + lay.thumbStart + lay.thumbLength}
-                              : HostRect{r.left + lay.thumbStart, r.top, r.left + lay.thumbStart + lay.thumbLength, r.bottom};
-    Bevel(dc, thumb, false);
-  }
+  // A press on the bar shows its first arrow held down.
+  const bool pressed = pressedHit == (bar == HostSbVert ? HostHtVScroll : HostHtHScroll);
+  LookScrollBar(dc, r, bar == HostSbVert, FrameScrollLayout(w, bar), pressed ? static_cast<int32_t>(HostSbLineUp) : -1);
 }
 
 void DrawCaption(HostDc* dc, const ServerWindow* w, const FrameParts& p, int32_t pressedHit) {
   const bool active = w->ncActive;
-  Fill(dc, p.caption, HostSysColor(active ? HostSysActiveCaption : HostSysInactiveCaption));
-  Fill(dc, HostRect{p.caption.left, p.caption.bottom - 1, p.caption.right, p.caption.bottom},
+  LookFill(dc, p.caption, HostSysColor(active ? HostSysActiveCaption : HostSysInactiveCaption));
+  LookFill(dc, HostRect{p.caption.left, p.caption.bottom - 1, p.caption.right, p.caption.bottom},
        HostSysColor(HostSysWindowFrame));
   HostColor ink = HostSysColor(HostSysButtonText);
   if (!HostRectEmpty(p.sysMenu)) {
-    Bevel(dc, p.sysMenu, false);
+    LookBevel(dc, p.sysMenu, false);
     int32_t cy = (p.sysMenu.top + p.sysMenu.bottom) / 2;
-    Fill(dc, HostRect{p.sysMenu.left + 4, cy - 1, p.sysMenu.right - 4, cy + 1}, ink);
+    LookFill(dc, HostRect{p.sysMenu.left + 4, cy - 1, p.sysMenu.right - 4, cy + 1}, ink);
   }
   if (!HostRectEmpty(p.minBox)) {
-    Bevel(dc, p.minBox, pressedHit == HostHtMinButton);
-    Triangle(dc, p.minBox, Arrow::Down, 4, ink);
+    LookBevel(dc, p.minBox, pressedHit == HostHtMinButton);
+    LookTriangle(dc, p.minBox, LookArrow::Down, 4, ink);
   }
   if (!HostRectEmpty(p.maxBox)) {
-    Bevel(dc, p.maxBox, pressedHit == HostHtMaxButton);
+    LookBevel(dc, p.maxBox, pressedHit == HostHtMaxButton);
     if (w->style & HostWsMaximize) {
       HostRect upper{p.maxBox.left, p.maxBox.top - 3, p.maxBox.right, p.maxBox.bottom - 3};
       HostRect lower{p.maxBox.left, p.maxBox.top + 4, p.maxBox.right, p.maxBox.bottom + 4};
-      Triangle(dc, upper, Arrow::Up, 3, ink);
-      Triangle(dc, lower, Arrow::Down, 3, ink);
+      LookTriangle(dc, upper, LookArrow::Up, 3, ink);
+      LookTriangle(dc, lower, LookArrow::Down, 3, ink);
     } else {
-      Triangle(dc, p.maxBox, Arrow::Up, 4, ink);
+      LookTriangle(dc, p.maxBox, LookArrow::Up, 4, ink);
     }
   }
   HostRect textArea{p.sysMenu.right > p.caption.left ? p.sysMenu.right : p.caption.left, p.caption.top,
@@ -249,41 +192,27 @@ void FrameRedraw(ServerWindow* w, int32_t pressedHit) {
   if (p.thick || (w->exStyle & kExDlgModalFrame)) {
     HostColor band = p.thick ? HostSysColor(w->ncActive ? HostSysActiveBorder : HostSysInactiveBorder)
                              : HostSysColor(HostSysButtonFace);
-    Fill(dc, whole, band);
-    FrameRectLines(dc, whole, frame);
-    FrameRectLines(dc, HostRect{p.edge - 1, p.edge - 1, width - p.edge + 1, height - p.edge + 1}, frame);
+    LookFill(dc, whole, band);
+    LookFrame(dc, whole, frame);
+    LookFrame(dc, HostRect{p.edge - 1, p.edge - 1, width - p.edge + 1, height - p.edge + 1}, frame);
   } else if (p.edge > 0) {
-    FrameRectLines(dc, whole, frame);
+    LookFrame(dc, whole, frame);
   }
   if (!HostRectEmpty(p.caption)) DrawCaption(dc, w, p, pressedHit);
-  Fill(dc, p.menuBar, HostSysColor(HostSysMenu));  // the bar itself is drawn above every window
+  LookFill(dc, p.menuBar, HostSysColor(HostSysMenu));  // the bar itself is drawn above every window
   DrawScrollBar(dc, w, HostSbVert, p.vScroll, pressedHit);
   DrawScrollBar(dc, w, HostSbHorz, p.hScroll, pressedHit);
-  Fill(dc, p.corner, HostSysColor(HostSysButtonFace));
+  LookFill(dc, p.corner, HostSysColor(HostSysButtonFace));
   HostDcFree(dc);
 }
 
 ScrollBarLayout FrameScrollLayout(const ServerWindow* w, int32_t bar) {
   FrameParts p = FramePartsOf(w);
   const HostRect& r = bar == HostSbVert ? p.vScroll : p.hScroll;
-  const ScrollBarState& s = bar == HostSbVert ? w->vScroll : w->hScroll;
-  ScrollBarLayout lay{};
-  lay.length = bar == HostSbVert ? r.bottom - r.top : r.right - r.left;
-  lay.arrow = std::min(kFrameScrollBar, lay.length / 2);
-  lay.thumbLength = kFrameScrollBar;
-  lay.thumbStart = -1;
-  const int32_t track = lay.length - 2 * lay.arrow - lay.thumbLength;
-  if (s.max <= s.min || track < 0) return lay;
-  const int64_t offset = static_cast<int64_t>(std::clamp(s.pos, s.min, s.max) - s.min) * track / (s.max - s.min);
-  lay.thumbStart = lay.arrow + static_cast<int32_t>(offset);
-  return lay;
+  return ScrollBarLayoutAlong(bar == HostSbVert ? r.bottom - r.top : r.right - r.left,
+                              bar == HostSbVert ? w->vScroll : w->hScroll);
 }
 
 int32_t FrameScrollPosAt(const ServerWindow* w, int32_t bar, int32_t thumbStart) {
-  ScrollBarLayout lay = FrameScrollLayout(w, bar);
-  const ScrollBarState& s = bar == HostSbVert ? w->vScroll : w->hScroll;
-  const int32_t track = lay.length - 2 * lay.arrow - lay.thumbLength;
-  if (track <= 0 || s.max <= s.min) return s.min;
-  const int32_t along = std::clamp(thumbStart - lay.arrow, 0, track);
-  return s.min + static_cast<int32_t>((static_cast<int64_t>(along) * (s.max - s.min) + track / 2) / track);
+  return ScrollBarPosFor(FrameScrollLayout(w, bar), bar == HostSbVert ? w->vScroll : w->hScroll, thumbStart);
 }

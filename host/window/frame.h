@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+#include "host/window/control_look.h"
 #include "host/window/messages.h"
 
 struct ServerWindow;
@@ -53,13 +54,6 @@ void FrameRedraw(ServerWindow* w, int32_t pressedHit = 0);
 // For a window of this style, the window size that holds a client of the given size.
 HostPoint FrameWindowSizeFor(uint32_t style, uint32_t exStyle, int32_t clientWidth, int32_t clientHeight);
 
-// The parts of a scroll bar along its length: arrows at both ends and the thumb, for drawing and tracking.
-struct ScrollBarLayout {
-  int32_t length;      // the bar's length in pixels
-  int32_t arrow;       // each arrow's length
-  int32_t thumbStart;  // from the bar's start; -1 when the bar has no thumb (empty range or too short)
-  int32_t thumbLength;
-};
 ScrollBarLayout FrameScrollLayout(const ServerWindow* w, int32_t bar);
 // The scroll position a thumb dragged to `thumbStart` stands for.
 int32_t FrameScrollPosAt(const ServerWindow* w, int32_t bar, int32_t thumbStart);

@@ -40,13 +40,7 @@ void MoveEdge(int32_t* moving, int32_t fixed, int32_t to, int32_t minSize, int32
 }
 
 int32_t PartAt(const ServerWindow* w, int32_t bar, int32_t along) {
-  ScrollBarLayout lay = FrameScrollLayout(w, bar);
-  if (along < lay.arrow) return HostSbLineUp;
-  if (along >= lay.length - lay.arrow) return HostSbLineDown;
-  if (lay.thumbStart < 0) return -1;
-  if (along < lay.thumbStart) return HostSbPageUp;
-  if (along >= lay.thumbStart + lay.thumbLength) return HostSbPageDown;
-  return HostSbThumbTrack;
+  return ScrollBarPartAt(FrameScrollLayout(w, bar), along);
 }
 
 int32_t Along(const ServerWindow* w, int32_t bar, HostPoint p) {

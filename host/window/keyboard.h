@@ -11,6 +11,7 @@ enum HostVirtualKey : uint8_t {
   HostVkMButton = 0x04,
   HostVkBack = 0x08,
   HostVkTab = 0x09,
+  HostVkClear = 0x0C,
   HostVkReturn = 0x0D,
   HostVkShift = 0x10,
   HostVkControl = 0x11,

@@ -1,6 +1,8 @@
 #include "host/window/message_queue.h"
 
+#include <algorithm>
 #include <deque>
+#include <vector>
 
 #include "host/kernel/clock.h"
 #include "host/window/compositor.h"
@@ -13,8 +15,16 @@ namespace {
 
 constexpr uint32_t kPresentEveryMs = 40;
 
+struct Timer {
+  uint32_t windowId;
+  uintptr_t id;
+  uint32_t period;
+  uint32_t due;
+};
+
 struct Queue {
   std::deque<HostMsg> posted;
+  std::vector<Timer> timers;
   std::deque<RawInput> input;
   bool quit = false;
   int32_t quitCode = 0;
@@ -37,6 +47,39 @@ bool ForFilter(const ServerWindow* filter, HostWindow* target) {
   if (!filter) return true;
   ServerWindow* t = ServerWindowFind(target);
   return t && ServerWindowIsDescendant(filter, t);
+}
+
+HostWindow* TimerWindow(const Timer& t) { return reinterpret_cast<HostWindow*>(static_cast<uintptr_t>(t.windowId)); }
+
+bool TimerIsDue(const Timer& t, uint32_t now) { return static_cast<int32_t>(now - t.due) >= 0; }
+
+// The earliest due timer of the filter, or null.
+Timer* DueTimer(const ServerWindow* filter) {
+  const uint32_t now = HostTickCount();
+  Timer* best = nullptr;
+  for (Timer& t : State().timers)
+    if (TimerIsDue(t, now) && ForFilter(filter, TimerWindow(t)) &&
+        (!best || static_cast<int32_t>(t.due - best->due) < 0))
+      best = &t;
+  return best;
+}
+
+// How long a wait for the filter may last before one of its timers is due: -1 when it has none.
+int32_t TimerWaitLimit(const ServerWindow* filter) {
+  const uint32_t now = HostTickCount();
+  int32_t limit = -1;
+  for (const Timer& t : State().timers) {
+    if (!ForFilter(filter, TimerWindow(t))) continue;
+    const int32_t in = std::max<int32_t>(0, static_cast<int32_t>(t.due - now));
+    if (limit < 0 || in < limit) limit = in;
+  }
+  return limit;
+}
+
+int32_t ShorterWait(int32_t a, int32_t b) {
+  if (a < 0) return b;
+  if (b < 0) return a;
+  return std::min(a, b);
 }
 
 void PresentNow() {
@@ -98,8 +141,34 @@ bool Peek(HostMsg* out, const ServerWindow* filter, uint32_t first, uint32_t las
       return true;
     }
   }
+  if (InRange(HostWmTimer, first, last)) {
+    if (Timer* t = DueTimer(filter)) {
+      *out = HostMsg{TimerWindow(*t), HostWmTimer, t->id, 0, HostTickCount(), WmCursorPos()};
+      if (remove) t->due = HostTickCount() + t->period;
+      return true;
+    }
+  }
   PresentNow();
   return false;
+}
+
+// Waits until Peek finds a message for the filter (or, with a range, one in it for any window).
+bool WaitFor(HostWindow* filter, bool withRange, uint32_t first, uint32_t last, int32_t timeoutMs) {
+  const uint32_t start = HostTickCount();
+  for (;;) {
+    HostMsg msg;
+    ServerWindow* f = nullptr;
+    if (filter && !(f = ServerWindowFind(filter))) return false;
+    if (Peek(&msg, f, 0, 0, false)) return true;
+    if (withRange && Peek(&msg, nullptr, first, last, false)) return true;
+    int32_t remaining = -1;
+    if (timeoutMs >= 0) {
+      remaining = timeoutMs - static_cast<int32_t>(HostTickCount() - start);
+      if (remaining <= 0) return false;
+    }
+    const int32_t timer = TimerWaitLimit(f);
+    if (!DisplayWait(ShorterWait(remaining, timer)) && timer < 0) return false;
+  }
 }
 
 }  // namespace
@@ -120,7 +189,8 @@ bool HostGetMessage(HostMsg* out, HostWindow* filter, uint32_t first, uint32_t l
       return true;
     }
     if (Peek(out, f, first, last, true)) return out->message != HostWmQuit;
-    if (!DisplayWait(-1)) {
+    const int32_t timer = InRange(HostWmTimer, first, last) ? TimerWaitLimit(f) : -1;
+    if (!DisplayWait(timer) && timer < 0) {
       *out = HostMsg{nullptr, HostWmNull, 0, 0, HostTickCount(), WmCursorPos()};
       return true;
     }
@@ -163,20 +233,28 @@ bool HostPostMessage(HostWindow* window, uint32_t message, HostWParam wParam, Ho
 
 void HostPostQuitMessage(int32_t code) { QueuePostQuit(code); }
 
-bool HostWaitMessage(HostWindow* filter, int32_t timeoutMs) {
-  const uint32_t start = HostTickCount();
-  for (;;) {
-    HostMsg msg;
-    ServerWindow* f = nullptr;
-    if (filter && !(f = ServerWindowFind(filter))) return false;
-    if (Peek(&msg, f, 0, 0, false)) return true;
-    int32_t remaining = -1;
-    if (timeoutMs >= 0) {
-      remaining = timeoutMs - static_cast<int32_t>(HostTickCount() - start);
-      if (remaining <= 0) return false;
-    }
-    if (!DisplayWait(remaining)) return false;
-  }
+bool HostWaitMessage(HostWindow* filter, int32_t timeoutMs) { return WaitFor(filter, false, 0, 0, timeoutMs); }
+
+bool HostWaitMessageOrRange(HostWindow* filter, uint32_t first, uint32_t last, int32_t timeoutMs) {
+  return WaitFor(filter, true, first, last, timeoutMs);
+}
+
+bool HostSetTimer(HostWindow* window, uintptr_t id, uint32_t elapseMs) {
+  ServerWindow* w = ServerWindowFind(window);
+  if (!w) return false;
+  HostKillTimer(window, id);
+  State().timers.push_back(Timer{w->id, id, elapseMs, HostTickCount() + elapseMs});
+  return true;
+}
+
+bool HostKillTimer(HostWindow* window, uintptr_t id) {
+  ServerWindow* w = ServerWindowFind(window);
+  if (!w) return false;
+  auto& timers = State().timers;
+  const auto before = timers.size();
+  timers.erase(std::remove_if(timers.begin(), timers.end(), [&](const Timer& t) { return t.windowId == w->id && t.id == id; }),
+               timers.end());
+  return timers.size() != before;
 }
 
 uint32_t HostGetMessageTime() { return State().lastTime; }
@@ -204,6 +282,8 @@ void QueueForgetWindow(ServerWindow* w) {
   HostWindow* handle = ServerWindowHandle(w);
   auto& posted = State().posted;
   for (auto it = posted.begin(); it != posted.end();) it = it->window == handle ? posted.erase(it) : it + 1;
+  auto& timers = State().timers;
+  timers.erase(std::remove_if(timers.begin(), timers.end(), [&](const Timer& t) { return t.windowId == w->id; }), timers.end());
 }
 
 int32_t QueueTakeTrackingInput(RawInput* out, int32_t timeoutMs) {

@@ -1,5 +1,5 @@
-// The message queue: posted messages, raw input and the quit flag, read in that order and then WM_PAINT for a
-// window whose update region is not empty. A window filter takes the messages of the window and of every window
+// The message queue: posted messages, raw input and the quit flag, read in that order, then WM_PAINT for a
+// window whose update region is not empty and last WM_TIMER for a window whose timer is due. A window filter takes the messages of the window and of every window
 // inside it; a range filter keeps to [first, last] (0, 0: all); WM_QUIT passes every filter. Mouse moves that
 // follow each other in the queue are merged into the last one. Input is routed as it is looked at (see the
 // window manager), so a peek and the take that follows it see the same message.
@@ -24,6 +24,12 @@ void HostPostQuitMessage(int32_t code);
 // Waits until a message for the filter can be taken (true) or timeoutMs passes (false); presents what changed
 // first. Messages for other windows do not end the wait.
 bool HostWaitMessage(HostWindow* filter, int32_t timeoutMs);
+// The same wait, ended also by a message in [first, last] of any window (a blocking wait that takes every key).
+bool HostWaitMessageOrRange(HostWindow* filter, uint32_t first, uint32_t last, int32_t timeoutMs);
+// A window's timers: WM_TIMER with the id in wParam when one is due; the next is due a period after it was
+// taken. Setting an id again restarts it; a destroyed window's timers go with it.
+bool HostSetTimer(HostWindow* window, uintptr_t id, uint32_t elapseMs);
+bool HostKillTimer(HostWindow* window, uintptr_t id);
 uint32_t HostGetMessageTime();
 HostPoint HostGetMessagePos();
 

@@ -33,6 +33,8 @@ enum HostMessageId : uint32_t {
   HostWmKillFocus = 0x0008,
   HostWmEnable = 0x000A,
   HostWmSetText = 0x000C,
+  HostWmGetText = 0x000D,
+  HostWmGetTextLength = 0x000E,
   HostWmPaint = 0x000F,
   HostWmClose = 0x0010,
   HostWmQuit = 0x0012,
@@ -42,6 +44,8 @@ enum HostMessageId : uint32_t {
   HostWmCancelMode = 0x001F,
   HostWmSetCursor = 0x0020,
   HostWmGetMinMaxInfo = 0x0024,
+  HostWmSetFont = 0x0030,
+  HostWmGetFont = 0x0031,
   HostWmWindowPosChanging = 0x0046,
   HostWmWindowPosChanged = 0x0047,
   HostWmNcCreate = 0x0081,
@@ -68,6 +72,7 @@ enum HostMessageId : uint32_t {
   HostWmInitDialog = 0x0110,
   HostWmCommand = 0x0111,
   HostWmSysCommand = 0x0112,
+  HostWmTimer = 0x0113,
   HostWmHScroll = 0x0114,
   HostWmVScroll = 0x0115,
   HostWmMenuChar = 0x0120,
@@ -83,9 +88,35 @@ enum HostMessageId : uint32_t {
   HostWmCaptureChanged = 0x0215,
   HostWmEnterSizeMove = 0x0231,
   HostWmExitSizeMove = 0x0232,
+  HostWmCut = 0x0300,
+  HostWmCopy = 0x0301,
+  HostWmPaste = 0x0302,
+  HostWmClear = 0x0303,
   HostWmQueryNewPalette = 0x030F,
   HostWmUser = 0x0400,
 };
+
+// Messages of the native controls: edit fields, buttons and scroll bars.
+enum HostControlMessageId : uint32_t {
+  HostEmGetSel = 0x00B0,
+  HostEmSetSel = 0x00B1,
+  HostEmGetRect = 0x00B2,
+  HostEmSetRect = 0x00B3,
+  HostEmGetLineCount = 0x00BA,
+  HostEmLineIndex = 0x00BB,
+  HostEmLineLength = 0x00C1,
+  HostEmReplaceSel = 0x00C2,
+  HostEmGetLine = 0x00C4,
+  HostSbmSetPos = 0x00E0,
+  HostSbmGetPos = 0x00E1,
+  HostSbmSetRange = 0x00E2,
+  HostSbmGetRange = 0x00E3,
+  HostSbmSetRangeRedraw = 0x00E6,
+  HostBmSetStyle = 0x00F4,
+};
+
+// The notification a button sends its parent (in the high word of WM_COMMAND's wParam) when it is clicked.
+constexpr uint32_t HostBnClicked = 0;
 
 enum HostWindowStyle : uint32_t {
   HostWsOverlapped = 0x00000000,
@@ -110,6 +141,9 @@ enum HostWindowStyle : uint32_t {
   HostWsOverlappedWindow = 0x00CF0000,
   HostDsModalFrame = 0x00000080,  // dialog templates: a thick dialog frame
   HostSsCenter = 0x00000001,      // static controls: centred text
+  HostEsMultiline = 0x00000004,   // edit fields
+  HostBsDefPushButton = 0x00000001,  // buttons: the default button's thick frame
+  HostSbsVert = 0x00000001,       // scroll-bar controls: vertical
 };
 
 enum HostClassStyle : uint32_t {
@@ -214,6 +248,7 @@ enum HostMenuCharAnswer : uint32_t {
 enum HostScrollBarId : int32_t {
   HostSbHorz = 0,
   HostSbVert = 1,
+  HostSbCtl = 2,  // a scroll-bar control itself
 };
 
 enum HostScrollCode : uint32_t {

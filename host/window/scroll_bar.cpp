@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/window/frame.h"
+#include "host/window/window.h"
 #include "host/window/window_pos.h"
 #include "host/window/window_record.h"
 
@@ -29,6 +30,10 @@ void SetShown(HostWindow* h, ServerWindow* w, int32_t bar, bool show) {
 }  // namespace
 
 bool HostSetScrollRange(HostWindow* h, int32_t bar, int32_t min, int32_t max, bool redraw) {
+  if (bar == HostSbCtl) {
+    HostSendMessage(h, redraw ? HostSbmSetRangeRedraw : HostSbmSetRange, static_cast<HostWParam>(min), max);
+    return ServerWindowFind(h) != nullptr;
+  }
   ServerWindow* w = ServerWindowFind(h);
   ScrollBarState* s = w ? StateOf(w, bar) : nullptr;
   if (!s) return false;
@@ -41,6 +46,7 @@ bool HostSetScrollRange(HostWindow* h, int32_t bar, int32_t min, int32_t max, bo
 }
 
 int32_t HostSetScrollPos(HostWindow* h, int32_t bar, int32_t pos, bool redraw) {
+  if (bar == HostSbCtl) return static_cast<int32_t>(HostSendMessage(h, HostSbmSetPos, static_cast<HostWParam>(pos), redraw));
   ServerWindow* w = ServerWindowFind(h);
   ScrollBarState* s = w ? StateOf(w, bar) : nullptr;
   if (!s) return 0;
@@ -51,12 +57,17 @@ int32_t HostSetScrollPos(HostWindow* h, int32_t bar, int32_t pos, bool redraw) {
 }
 
 int32_t HostGetScrollPos(HostWindow* h, int32_t bar) {
+  if (bar == HostSbCtl) return static_cast<int32_t>(HostSendMessage(h, HostSbmGetPos, 0, 0));
   ServerWindow* w = ServerWindowFind(h);
   ScrollBarState* s = w ? StateOf(w, bar) : nullptr;
   return s ? s->pos : 0;
 }
 
 bool HostGetScrollRange(HostWindow* h, int32_t bar, int32_t* min, int32_t* max) {
+  if (bar == HostSbCtl) {
+    HostSendMessage(h, HostSbmGetRange, reinterpret_cast<HostWParam>(min), reinterpret_cast<HostLParam>(max));
+    return ServerWindowFind(h) != nullptr;
+  }
   ServerWindow* w = ServerWindowFind(h);
   ScrollBarState* s = w ? StateOf(w, bar) : nullptr;
   if (!s) return false;

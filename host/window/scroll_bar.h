@@ -1,6 +1,6 @@
 // A window's own scroll bars: range and position. A bar is shown while its range is not empty; showing or
 // hiding it changes the frame, so the client area shrinks or grows (WM_NCCALCSIZE, WM_WINDOWPOSCHANGED) while the
-// window keeps its size.
+// window keeps its size. HostSbCtl addresses a scroll-bar control itself (its range messages).
 #pragma once
 #include <cstdint>
 

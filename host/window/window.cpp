@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "host/raster/device.h"
+#include "host/window/clip_text_standin.h"
 #include "host/window/compositor.h"
 #include "host/window/cursor.h"
 #include "host/window/dialog.h"
@@ -15,6 +16,7 @@
 #include "host/window/menu.h"
 #include "host/window/menu_tracking.h"
 #include "host/window/screen_backend.h"
+#include "host/window/system_classes.h"
 #include "host/window/frame.h"
 #include "host/window/message_queue.h"
 #include "host/window/window_manager.h"
@@ -31,6 +33,7 @@ struct WindowTable {
   uint32_t nextId = kFirstId;
   ServerWindow desktop{};
   int32_t cascade = 0;
+  bool systemClasses = false;
 };
 
 WindowTable& Table() {
@@ -43,11 +46,20 @@ WindowTable& Table() {
   return *table;
 }
 
-ServerClass* FindClass(const char* name) {
-  if (!name) return nullptr;
+ServerClass* FindRegistered(const char* name) {
   for (auto& c : Table().classes)
     if (strcasecmp(c->name.c_str(), name) == 0) return c.get();
   return nullptr;
+}
+
+// The system's own classes are registered the first time any class is looked for.
+ServerClass* FindClass(const char* name) {
+  if (!name) return nullptr;
+  if (!Table().systemClasses) {
+    Table().systemClasses = true;
+    SystemClassesRegister();
+  }
+  return FindRegistered(name);
 }
 
 void CopyText(const std::string& text, char* buffer, int32_t size, int32_t* length) {
@@ -250,10 +262,11 @@ void ServerWindowsReset() {
   t.desktop.children.clear();
   t.classes.clear();
   t.cascade = 0;
+  t.systemClasses = false;
 }
 
 bool HostRegisterClass(const HostWndClass* wc) {
-  if (!wc || !wc->className || !*wc->className || !wc->proc || FindClass(wc->className)) return false;
+  if (!wc || !wc->className || !*wc->className || !wc->proc || FindRegistered(wc->className)) return false;
   auto c = std::make_unique<ServerClass>();
   c->name = wc->className;
   c->style = wc->style;
@@ -563,4 +576,5 @@ void HostWindowServerReset() {
   DisplayReset();
   HostHeadlessReset();
   HostHeadlessStart(1024, 768);
+  HostClipTextStandinClear();
 }

@@ -19,24 +19,33 @@ namespace {
 
 bool gRunning = true;
 
-// No message waits: wait for one (for this window only, when a window is given) until the idle poll or, in a
-// step for all windows, the next timer is due.
-void WaitForWork(WindowRecord* w) {
+// No message waits: wait for one (for this window only, when a window is given, and every key in a blocking
+// wait) until the idle poll or, in a step for all windows, the next timer is due.
+void WaitForWork(WindowRecord* w, bool allKeys) {
   int32_t timeout = MouseIdlePollDueIn();
   if (!w) {
     const int32_t timer = TimerMillisUntilDue();
     if (timer >= 0) timeout = std::min(timeout, timer);
   }
-  if (timeout > 0) HostWaitMessage(w ? w->window : nullptr, timeout);
+  if (timeout <= 0) return;
+  if (allKeys) HostWaitMessageOrRange(w ? w->window : nullptr, HostWmKeyDown, HostWmKeyLast, timeout);
+  else HostWaitMessage(w ? w->window : nullptr, timeout);
+}
+
+// The message the step takes: the filter's, else (in a blocking wait) a key message of any window.
+bool NextMessage(HostWindow* filter, bool allKeys, HostMsg* msg) {
+  if (HostPeekMessage(msg, filter, 0, 0, HostPmNoRemove)) {
+    HostGetMessage(msg, filter, 0, 0);
+    return true;
+  }
+  return allKeys && HostPeekMessage(msg, nullptr, HostWmKeyDown, HostWmKeyLast, HostPmRemove);
 }
 
 bool IsKeyMessage(uint32_t m) {
   return m == HostWmKeyDown || m == HostWmKeyUp || m == HostWmChar || m == HostWmDeadChar;
 }
 
-}  // namespace
-
-void EventPumpOnce(WindowRecord* w) {
+void PumpOnce(WindowRecord* w, bool allKeys) {
   HostWindow* filter = w ? w->window : nullptr;
   TempPoolPushMark();
   MenuBarRedrawIfDirty();
@@ -44,8 +53,7 @@ void EventPumpOnce(WindowRecord* w) {
   HostMsg msg;
   // A window whose native window is gone has nothing left to take.
   const bool filterGone = w && !filter;
-  if (!filterGone && HostPeekMessage(&msg, filter, 0, 0, HostPmNoRemove)) {
-    HostGetMessage(&msg, filter, 0, 0);
+  if (!filterGone && NextMessage(filter, allKeys, &msg)) {
     PortSetMain(nullptr);
     WindowRecord* modal = WindowModalWindow();
     if (!(modal && (modal->flags & WindowFlagModal) && HostIsDialogMessage(modal->window, &msg))) {
@@ -53,7 +61,7 @@ void EventPumpOnce(WindowRecord* w) {
       HostDispatchMessage(&msg);
     }
   } else {
-    if (!filterGone) WaitForWork(w);
+    if (!filterGone) WaitForWork(w, allKeys);
     MouseIdlePoll();
   }
   if (!w && TimerAnyDue()) {
@@ -63,6 +71,11 @@ void EventPumpOnce(WindowRecord* w) {
   PortSetNone();
   TempPoolPopMark();
 }
+
+}  // namespace
+
+void EventPumpOnce(WindowRecord* w) { PumpOnce(w, false); }
+void EventPumpOnceModal(WindowRecord* w) { PumpOnce(w, true); }
 
 void EventPumpOnceAny() { EventPumpOnce(nullptr); }
 

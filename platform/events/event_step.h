@@ -9,6 +9,9 @@ struct WindowRecord;
 struct KeyRecord;
 
 void EventPumpOnce(WindowRecord* w);
+// A step of a blocking wait on w: w's messages and every key message of any window (keys go to the modal
+// window wherever the focus is, so none is left queued for another window); no timers.
+void EventPumpOnceModal(WindowRecord* w);
 void EventPumpOnceAny();
 void EventRunMainLoop();
 void EventQuitMainLoop();

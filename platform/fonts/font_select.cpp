@@ -56,3 +56,15 @@ void FontSelect(FontSpec* spec) {
   DropSelected(slot);
   slot->selected = spec;
 }
+
+HostFont* FontSpecHoldForNative(FontSpec* spec) {
+  if (!spec) return nullptr;
+  spec->selectCount++;
+  FontSpecRealize(spec);
+  if (!spec->font) spec->selectCount--;
+  return spec->font;
+}
+
+void FontSpecReleaseForNative(FontSpec* spec) {
+  if (spec && spec->selectCount > 0) spec->selectCount--;
+}

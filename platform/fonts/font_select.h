@@ -5,6 +5,12 @@
 #pragma once
 
 struct FontSpec;
+struct HostFont;
 
 // With a font spec: its font (made again when needed) into the current context. Null: the context's own font back.
 void FontSelect(FontSpec* spec);
+
+// A native control that draws with a font spec's font holds it as one selection, so that the cache never
+// deletes it meanwhile: the font (made when needed), or null when it cannot be made (nothing is then held).
+HostFont* FontSpecHoldForNative(FontSpec* spec);
+void FontSpecReleaseForNative(FontSpec* spec);

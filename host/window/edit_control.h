@@ -1,0 +1,9 @@
+// The native edit field ("edit"): always multi-line, its text wrapped at the width of its formatting rectangle
+// (EM_SETRECT; 0x7fff wide does not wrap), scrolled to keep the caret in view. It takes the keyboard focus on a
+// press and does its own caret keys, Backspace, Delete and Clear on WM_KEYDOWN, clicks and drags with the mouse
+// captured; WM_CHAR inserts nothing (whoever drives it inserts with EM_REPLACESEL). Its lines (EM_GETLINECOUNT,
+// EM_LINEINDEX, EM_LINELENGTH, EM_GETLINE) are the lines as typed, split only at CR LF. WM_CUT, WM_COPY and
+// WM_PASTE go through the text clipboard.
+#pragma once
+
+void EditControlRegister();
