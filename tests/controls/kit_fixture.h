@@ -37,7 +37,7 @@ class KitTest : public testing::Test {
     HostHeadlessStart(800, 600);
     ControlKitInstall();
     PlatformStartup(nullptr, nullptr, "", 1);
-    window_ = WindowCreateAt(nullptr, "controls", 0, 20, 60, 600, 400);
+    window_ = WindowCreateAt(nullptr, "controls", WindowFlagEraseWhite, 20, 60, 600, 400);
     WindowShowFront(window_);
     Settle();
   }
