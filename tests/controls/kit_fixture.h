@@ -17,6 +17,7 @@
 #include "host/window/window.h"
 #include "platform/events/event_step.h"
 #include "platform/events/timer_queue.h"
+#include "platform/fonts/text_draw.h"
 #include "platform/graphics/main_port.h"
 #include "platform/memory/memory.h"
 #include "platform/memory/temp_pool.h"
@@ -47,6 +48,7 @@ class KitTest : public testing::Test {
     for (ControlOps* ops : classes_) MemFree(ops);
     TempPoolFreeToMark();
     PlatformShutdown();
+    TextFreeAll();  // the fonts made from this test's font source
     TempPoolFreeToMark();
     MainPortResetForTest();
     PlatformStartupResetForTest();
