@@ -715,6 +715,9 @@ WindowControlHooks gKitHooks;
 // The kit on the headless display, with a spy on its drawing that notes each alert message drawn.
 struct AlertSpy {
   AlertSpy() {
+    // Started again with the kit, whatever an earlier test started.
+    PlatformShutdown();
+    PlatformStartupResetForTest();
     HostClockUseFake(100000);
     HostWindowServerReset();
     HostHeadlessStart(800, 600);
