@@ -717,6 +717,7 @@ struct AlertSpy {
   AlertSpy() {
     // Started again with the kit, whatever an earlier test started.
     PlatformShutdown();
+    MainPortResetForTest();
     PlatformStartupResetForTest();
     HostClockUseFake(100000);
     HostWindowServerReset();
