@@ -278,6 +278,23 @@ TEST_F(EditFields, AFieldDisposedByItsOwnCallbacksRunsClean) {
     EXPECT_TRUE(Take().empty());
   }
   log_.disposeOnDone = false;
+  // onFocus and onResize may dispose the field too.
+  static bool disposeNow;
+  disposeNow = true;
+  ControlRecord* f = Field(false, "text");
+  EditFieldSetEntryHandlers(f, [](ControlRecord* c) { if (disposeNow) ControlDispose(c); }, nullptr);
+  EditFieldActivate(f);
+  Settle();
+  EXPECT_EQ(EditFieldInEntry(), nullptr);
+  EXPECT_EQ(window_->controls.count, 0u);
+  EXPECT_EQ(NativeCapture(), nullptr);
+  ControlRecord* g = Typing(false, "");
+  EditFieldSetResizeHandler(g, [](ControlRecord* c, int16_t, int16_t) { if (disposeNow) ControlDispose(c); });
+  Key({}, 'A');
+  EXPECT_EQ(EditFieldInEntry(), nullptr);
+  EXPECT_EQ(window_->controls.count, 0u);
+  Key({}, 'B');
+  Settle();
 }
 
 }  // namespace
