@@ -161,6 +161,33 @@ TEST_F(EditFields, LosingTheFocusEndsEntry) {
   (void)f;
 }
 
+TEST_F(EditFields, AMenuCommandEndsEntryInAModalWindowFirst) {
+  static int chosen;
+  chosen = 0;
+  WindowRecord* modal = WindowCreateAt(nullptr, "modal", WindowFlagModal | WindowFlagEraseWhite, 100, 100, 300, 200);
+  WindowSetHandler(modal, WindowSlotMenuChosen, reinterpret_cast<WindowHandlerFn>(static_cast<WindowMenuFn>(
+                                                    [](WindowRecord*, void*) { ++chosen; })));
+  WindowShowFront(modal);
+  Settle();
+  ControlRecord* f = ControlCreate(EditField, modal, 10, 10);
+  ControlResize(f, 100, 0);
+  EditFieldSetEntryHandlers(f, OnFocus, OnDone);
+  ControlShow(f);
+  Settle();
+  EditFieldActivate(f);
+  Settle();
+  ASSERT_EQ(EditFieldInEntry(), f);
+  Take();
+  int item = 0;
+  reinterpret_cast<WindowMenuFn>(modal->handlers[WindowSlotMenuChosen])(modal, &item);
+  EXPECT_EQ(EditFieldInEntry(), nullptr);
+  EXPECT_EQ(Take(), std::vector<std::string>{"done"});
+  EXPECT_EQ(chosen, 1);
+  // The window's own handler is back.
+  reinterpret_cast<WindowMenuFn>(modal->handlers[WindowSlotMenuChosen])(modal, &item);
+  EXPECT_EQ(chosen, 2);
+}
+
 struct Watched {
   int installed = 0, removed = 0, commands = 0, watcherCalls = 0;
 };

@@ -19,6 +19,8 @@
 #include "platform/graphics/draw_context.h"
 #include "platform/graphics/draw_style.h"
 #include "platform/windows/native_window.h"
+#include "platform/events/input_state.h"
+#include "platform/windows/window_show.h"
 
 namespace {
 
@@ -156,6 +158,22 @@ TEST_F(KitButtons, APushButtonRunsItsActionOncePerClick) {
   EXPECT_EQ(window_->controls.count, 0u);
   Advance(10);
   EXPECT_FALSE(TimerAnyDue());
+}
+
+TEST_F(KitButtons, APressOnAButtonInAnInactiveWindowActivatesIt) {
+  ControlRecord* b = ControlCreate(PushButton, window_, 40, 40);
+  PushButtonSetText(b, "Press");
+  PushButtonSetAction(b, [](ControlRecord* c) { Note(c, "action"); });
+  ControlSizeToFit(b);
+  ControlShow(b);
+  WindowRecord* other = WindowCreateAt(nullptr, "other", 0, 650, 100, 100, 80);
+  WindowShowFront(other);
+  WindowSelect(other);
+  Settle();
+  ASSERT_EQ(InputActiveWindow(), other);
+  Click(45, 45);
+  EXPECT_EQ(InputActiveWindow(), window_);
+  EXPECT_EQ(Take(), std::vector<std::string>{"action"});
 }
 
 // The press machines: a press and a release over the control act once; a release elsewhere does nothing;
