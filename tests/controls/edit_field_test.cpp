@@ -87,6 +87,19 @@ TEST_F(EditFields, ActivatingStartsEntryWithEverythingSelected) {
   EXPECT_TRUE(Take().empty());
 }
 
+TEST_F(EditFields, AFieldNotYetPaintedTakesTheFocusAtItsFirstPaint) {
+  ControlRecord* c = ControlCreate(EditField, window_, 20, 20);
+  EditFieldSetEntryHandlers(c, OnFocus, OnDone);
+  ControlResize(c, 100, 0);
+  ControlShow(c);
+  EditFieldActivate(c);
+  EXPECT_EQ(EditFieldInEntry(), nullptr);
+  EXPECT_TRUE(Take().empty());
+  Settle();
+  EXPECT_EQ(EditFieldInEntry(), c);
+  EXPECT_EQ(Take(), std::vector<std::string>{"focus"});
+}
+
 TEST_F(EditFields, EachKeyInsertsBreaksEndsOrDoesNothing) {
   struct Case {
     const char* name;
