@@ -71,7 +71,8 @@ int main(int argc, char** argv) {
     std::printf("answer: %s\n", ok ? "ok" : "cancel");
     std::fflush(stdout);
     PlatformShutdown();
-    PlatformCloseDisplay();
+    // The display is left to the process's end: closing it right after the answering click races with the
+    // display library's own wake-up messages to the window it destroys (an X error that ends the process).
     return 0;
   }
   if (std::strcmp(mode, "alert-headless") == 0 && argc == 3) {
