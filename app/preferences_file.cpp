@@ -2,6 +2,8 @@
 
 #include "app/byte_scrambler.h"
 #include "app/pref_panels.h"
+#include "controls/alert.h"
+#include "platform/resources/string_list.h"
 #include "platform/containers/byte_stream.h"
 #include "platform/files/dir_listing.h"
 #include "platform/files/file_object.h"
@@ -15,7 +17,6 @@ constexpr uint32_t kSerializeStep = 32;
 
 FileKind* gKind = nullptr;
 FileSpec* gFileRead = nullptr;
-PrefsSaveFailedFn gSaveFailed = nullptr;
 
 const FileKind* Kind() {
   if (!gKind) gKind = FileKindNew(FileKindPreferences);
@@ -73,8 +74,9 @@ ByteStream* TryFile(FileSpec* spec, FileSpec** opened) {
   return stream;
 }
 
+// The blocking alert of a save that failed.
 void Fail() {
-  if (gSaveFailed) gSaveFailed(PrefsSaveFailedText, PrefsSaveFailedButton);
+  AlertShowModal(nullptr, AlertStop, StringGetById(PrefsSaveFailedText), StringGetById(PrefsSaveFailedButton), nullptr);
 }
 
 }  // namespace
@@ -169,4 +171,3 @@ bool PrefsSaveTo(const FileSpec* spec) {
   return written;
 }
 
-void PrefsSetSaveFailedHook(PrefsSaveFailedFn fn) { gSaveFailed = fn; }

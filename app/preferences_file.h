@@ -1,7 +1,7 @@
 // The preferences file (".cxr"): a 16-bit length L and L scrambled bytes holding version 202, the redirect
 // byte, the panel records from 12 down to 0 and the password record. Loading finds the file (the current
 // folder first, then the per-user folder), refuses a damaged one silently and fills the record; saving
-// writes the whole file anew and reports a failure through the save-failure hook, never as success.
+// writes the whole file anew and reports a failure with a blocking alert, never as success.
 #pragma once
 #include <cstdint>
 
@@ -33,9 +33,7 @@ ByteStream* PrefsFileRead(FileObject* file);
 // Writes L and the L bytes of a scrambled block at the file position; false when L does not fit 16 bits or a
 // write fails.
 bool PrefsFileWrite(FileObject* file, ByteStream* scrambled);
-// Creates the file when missing, writes the record scrambled, cuts the file behind it. On failure the hook
-// gets the alert's text id and false is returned; the record is not changed.
+// Creates the file when missing, writes the record scrambled, cuts the file behind it. On failure a blocking
+// alert says so (text PrefsSaveFailedText, button PrefsSaveFailedButton) and false is returned; the record is
+// not changed.
 bool PrefsSaveTo(const FileSpec* spec);
-
-using PrefsSaveFailedFn = void (*)(uint16_t textId, uint16_t buttonId);
-void PrefsSetSaveFailedHook(PrefsSaveFailedFn fn);

@@ -294,7 +294,7 @@ intptr_t EditFieldProc(HostWindow* native, uint32_t message, uintptr_t wParam, i
     result = NativeCallProc(previous, native, message, wParam, lParam);
     moved = true;
   } else {
-    return NativeCallProc(previous, native, message, wParam, lParam);
+    result = NativeCallProc(previous, native, message, wParam, lParam);
   }
   if (ControlIsDisposed(c)) return result;
   if (changed) TextChanged(c);

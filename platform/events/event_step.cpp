@@ -1,6 +1,7 @@
 #include "platform/events/event_step.h"
 
 #include <algorithm>
+#include <bitset>
 
 #include "host/window/dialog.h"
 #include "host/window/message_queue.h"
@@ -18,6 +19,23 @@
 namespace {
 
 bool gRunning = true;
+
+// Keys pressed during a blocking wait: their releases, when they come after it, are dropped so that they
+// never reach the window that gets the keyboard back.
+std::bitset<256> gHeldFromModal;
+
+// True when the message is a release the blocking wait took the press of (and forgets that press).
+bool DropModalRelease(const HostMsg& msg, bool allKeys) {
+  const uint32_t m = msg.message;
+  const size_t vk = msg.wParam & 0xFF;
+  if (allKeys && (m == HostWmKeyDown || m == HostWmSysKeyDown)) {
+    gHeldFromModal.set(vk);
+    return false;
+  }
+  if ((m != HostWmKeyUp && m != HostWmSysKeyUp) || !gHeldFromModal.test(vk)) return false;
+  gHeldFromModal.reset(vk);
+  return !allKeys;
+}
 
 // No message waits: wait for one (for this window only, when a window is given, and every key in a blocking
 // wait) until the idle poll or, in a step for all windows, the next timer is due.
@@ -56,7 +74,9 @@ void PumpOnce(WindowRecord* w, bool allKeys) {
   if (!filterGone && NextMessage(filter, allKeys, &msg)) {
     PortSetMain(nullptr);
     WindowRecord* modal = WindowModalWindow();
-    if (!(modal && (modal->flags & WindowFlagModal) && HostIsDialogMessage(modal->window, &msg))) {
+    if (DropModalRelease(msg, allKeys)) {
+      // the release of a key that answered a blocking wait
+    } else if (!(modal && (modal->flags & WindowFlagModal) && HostIsDialogMessage(modal->window, &msg))) {
       HostTranslateMessage(&msg);
       HostDispatchMessage(&msg);
     }

@@ -10,7 +10,8 @@ struct KeyRecord;
 
 void EventPumpOnce(WindowRecord* w);
 // A step of a blocking wait on w: w's messages and every key message of any window (keys go to the modal
-// window wherever the focus is, so none is left queued for another window); no timers.
+// window wherever the focus is, so none is left queued for another window); no timers. The release of a key
+// pressed during the wait that comes after it has ended is dropped, so it reaches no other window.
 void EventPumpOnceModal(WindowRecord* w);
 void EventPumpOnceAny();
 void EventRunMainLoop();

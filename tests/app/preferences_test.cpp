@@ -20,6 +20,16 @@
 #include "platform/text/str.h"
 #include "platform/memory/temp_pool.h"
 #include "temp_folders.h"
+#include "controls/caption_box.h"
+#include "controls/control_kit.h"
+#include "host/kernel/clock.h"
+#include "host/window/headless_backend.h"
+#include "host/window/keyboard.h"
+#include "host/window/window.h"
+#include "platform/events/modal_state.h"
+#include "platform/graphics/main_port.h"
+#include "platform/platform_startup.h"
+#include "platform/windows/control_hooks.h"
 
 namespace {
 
@@ -699,14 +709,47 @@ TEST_F(PreferencesFiles, AnOldPasswordIsKeptUntilSetAnewAndADamagedOneGivesNone)
 }
 
 int gFailures = 0;
-uint16_t gFailureText = 0;
+std::string gFailureText;
+WindowControlHooks gKitHooks;
+
+// The kit on the headless display, with a spy on its drawing that notes each alert message drawn.
+struct AlertSpy {
+  AlertSpy() {
+    // Started again with the kit, whatever an earlier test started.
+    PlatformShutdown();
+    MainPortResetForTest();
+    PlatformStartupResetForTest();
+    HostClockUseFake(100000);
+    HostWindowServerReset();
+    HostHeadlessStart(800, 600);
+    ControlKitInstall();
+    PlatformStartup(nullptr, nullptr, "", 1);
+    gKitHooks = WindowControls();
+    spy = gKitHooks;
+    spy.draw = [](ControlRecord* c) {
+      if (c->cls == CaptionBox) {
+        ++gFailures;
+        gFailureText = static_cast<CaptionBoxData*>(c->classData)->text;
+      }
+      gKitHooks.draw(c);
+    };
+    WindowSetControlHooks(&spy);
+  }
+  ~AlertSpy() {
+    WindowSetControlHooks(&gKitHooks);
+    PlatformShutdown();
+    TempPoolFreeToMark();
+    MainPortResetForTest();
+    PlatformStartupResetForTest();
+    WindowSetControlHooks(nullptr);
+    HostWindowServerReset();
+    HostClockUseReal();
+  }
+  WindowControlHooks spy;
+};
 
 TEST_F(PreferencesFiles, ASaveWritesTheFileAnewOrReportsItsFailure) {
-  PrefsSetSaveFailedHook([](uint16_t textId, uint16_t buttonId) {
-    ++gFailures;
-    gFailureText = textId;
-    EXPECT_EQ(buttonId, PrefsSaveFailedButton);
-  });
+  AlertSpy alerts;
   PrefsReadAllInto(PrefsRecord(), nullptr);
   FileKind* kind = FileKindNew(FileKindPreferences);
   struct Case {
@@ -728,12 +771,17 @@ TEST_F(PreferencesFiles, ASaveWritesTheFileAnewOrReportsItsFailure) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
     gFailures = 0;
-    gFailureText = 0;
+    gFailureText.clear();
     c.before();
     FileSpec* spec = FileSpecNew(c.directory.c_str(), c.name, kind);
+    // A failure waits in its alert until Return answers it.
+    HostHeadlessKey(HostVkReturn, true, 50);
+    HostHeadlessKey(HostVkReturn, false, 50);
     EXPECT_EQ(PrefsSaveTo(spec), c.saved);
     EXPECT_EQ(gFailures, c.saved ? 0 : 1);
-    EXPECT_EQ(gFailureText, c.saved ? 0 : PrefsSaveFailedText);
+    EXPECT_EQ(gFailureText, c.saved ? "" : "The preferences file could not be saved.");
+    EXPECT_EQ(WindowModalWindow(), nullptr);
+    HostHeadlessReset();
     if (c.saved) {
       std::string bytes = ReadFile(c.directory + c.name + ".cxr");
       ASSERT_GE(bytes.size(), 2u);
@@ -749,7 +797,6 @@ TEST_F(PreferencesFiles, ASaveWritesTheFileAnewOrReportsItsFailure) {
     FileSpecFree(spec);
   }
   FileKindFree(kind);
-  PrefsSetSaveFailedHook(nullptr);
 }
 
 TEST_F(PreferencesFiles, LoadingLeavesTheProgramsGeneratorAlone) {

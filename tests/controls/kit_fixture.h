@@ -16,6 +16,8 @@
 #include "host/window/headless_backend.h"
 #include "host/window/window.h"
 #include "platform/events/event_step.h"
+#include "platform/events/timer_queue.h"
+#include "platform/fonts/text_draw.h"
 #include "platform/graphics/main_port.h"
 #include "platform/memory/memory.h"
 #include "platform/memory/temp_pool.h"
@@ -36,7 +38,7 @@ class KitTest : public testing::Test {
     HostHeadlessStart(800, 600);
     ControlKitInstall();
     PlatformStartup(nullptr, nullptr, "", 1);
-    window_ = WindowCreateAt(nullptr, "controls", 0, 20, 60, 600, 400);
+    window_ = WindowCreateAt(nullptr, "controls", WindowFlagEraseWhite, 20, 60, 600, 400);
     WindowShowFront(window_);
     Settle();
   }
@@ -46,6 +48,7 @@ class KitTest : public testing::Test {
     for (ControlOps* ops : classes_) MemFree(ops);
     TempPoolFreeToMark();
     PlatformShutdown();
+    TextFreeAll();  // the fonts made from this test's font source
     TempPoolFreeToMark();
     MainPortResetForTest();
     PlatformStartupResetForTest();
@@ -59,11 +62,16 @@ class KitTest : public testing::Test {
   static void Settle() {
     for (int i = 0; i < 500 && EventIsWaiting(); ++i) EventPumpOnceAny();
   }
-  // Moves the fake clock on by ms, running the steps (and the timers) that fall due on the way.
+  // Runs event steps until the fake clock has moved on by ms: a step that finds nothing waits until the next
+  // timer is due (the fake clock jumps there), so timers run at their exact times.
   static void Advance(uint32_t ms) {
-    for (uint32_t i = 0; i < ms; ++i) {
-      HostClockAdvance(1);
+    const uint32_t end = HostTickCount() + ms;
+    while (static_cast<int32_t>(HostTickCount() - end) < 0) {
       EventPumpOnceAny();
+      if (!EventIsWaiting() && !HostHeadlessInputPending()) {
+        const uint32_t now = HostTickCount();
+        if (static_cast<int32_t>(now - end) < 0 && !TimerAnyDue()) HostClockAdvance(1);
+      }
     }
     Settle();
   }

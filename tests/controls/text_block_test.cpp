@@ -83,7 +83,7 @@ TEST_F(TextBlocks, MeasuringGivesAtLeastOneLineAndHalfALineAcross) {
   };
   const Case cases[] = {
       {"", static_cast<int16_t>(line_ / 2), 1},
-      {"a", 8 * 2 < line_ ? static_cast<int16_t>(line_ / 2) : 8, 1},
+      {"a", static_cast<int16_t>(8 * 2 < line_ ? line_ / 2 : 8), 1},
       {"abcdef", 48, 1},
       {"ab\n\ncd\n", 16, 3},
   };
