@@ -9,7 +9,7 @@
 #include "platform/events/modal_state.h"
 #include "platform/memory/memory.h"
 #include "platform/menus/edit_menu.h"
-#include "platform/pictures/clip_text_standin.h"
+#include "platform/pictures/clipboard.h"
 #include "platform/text/char_class.h"
 #include "platform/text/str.h"
 #include "platform/menus/menu_modal.h"

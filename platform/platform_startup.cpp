@@ -24,6 +24,7 @@
 #include "platform/graphics/screen_palette.h"
 #include "platform/memory/memory.h"
 #include "platform/memory/temp_pool.h"
+#include "platform/pictures/clipboard.h"
 #include "platform/pictures/picture.h"
 #include "platform/resources/resource_module.h"
 #include "platform/text/scanner.h"
@@ -104,6 +105,7 @@ void PlatformInitDrawing() {
   if (!PortWindowHostIsSet()) WindowPortHostInstall();  // a test's own window host stays
   DeviceContextsInit();
   if (!PortMetafileHostIsSet()) PictInstall();  // a test's own metafile host stays
+  ClipInstallTextCodec();
   DrawScratchRegionInit();
   DrawStyleInitStandard();
   ScratchBitmapInit();

@@ -110,3 +110,28 @@ const void* HostGetClipboardData(uint32_t format, uint32_t* size) {
   *size = static_cast<uint32_t>(c.text.size() + 1);
   return c.text.c_str();
 }
+
+namespace {
+HostClipTextCodec gCodec{nullptr, nullptr};
+}  // namespace
+
+void HostClipboardSetTextCodec(const HostClipTextCodec* codec) { gCodec = codec ? *codec : HostClipTextCodec{}; }
+
+bool HostClipboardPutText8(const char* text, uint32_t length) {
+  if (!HostOpenClipboard(nullptr)) return false;
+  HostEmptyClipboard();
+  const std::string utf8 = gCodec.toUtf8 ? gCodec.toUtf8(text, length) : std::string(text, length);
+  HostSetClipboardData(HostCfText, utf8.c_str(), static_cast<uint32_t>(utf8.size() + 1));
+  HostCloseClipboard();
+  return true;
+}
+
+bool HostClipboardGetText8(std::string* text) {
+  if (!HostOpenClipboard(nullptr)) return false;
+  uint32_t size = 0;
+  const auto* utf8 = static_cast<const char*>(HostGetClipboardData(HostCfText, &size));
+  const bool has = utf8 && size > 0;
+  if (has) *text = gCodec.fromUtf8 ? gCodec.fromUtf8(utf8, size - 1) : std::string(utf8, size - 1);
+  HostCloseClipboard();
+  return has;
+}

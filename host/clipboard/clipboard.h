@@ -3,6 +3,7 @@
 // LF line ends), so emptying empties both, and text another program put there is there to be read.
 #pragma once
 #include <cstdint>
+#include <string>
 
 struct HostWindow;
 
@@ -35,3 +36,15 @@ bool HostIsClipboardFormatAvailable(uint32_t format);
 // GetClipboardData: only while open; the bytes stay valid until the clipboard is emptied or closed. Text comes
 // with its terminating NUL counted in *size.
 const void* HostGetClipboardData(uint32_t format, uint32_t* size);
+
+// The native edit controls' text (CF_TEXT in the program's 8-bit set, CR LF line ends) goes through a codec to
+// and from the clipboard's UTF-8, which the platform installs; without one the bytes pass as they are.
+struct HostClipTextCodec {
+  std::string (*toUtf8)(const char* text, uint32_t length);
+  std::string (*fromUtf8)(const char* utf8, uint32_t length);
+};
+void HostClipboardSetTextCodec(const HostClipTextCodec* codec);  // null: none
+// Open, empty, put the 8-bit text, close; false when the clipboard is held by someone else.
+bool HostClipboardPutText8(const char* text, uint32_t length);
+// The clipboard's text in the 8-bit set; false when there is none or the clipboard is held.
+bool HostClipboardGetText8(std::string* text);

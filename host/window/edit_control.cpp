@@ -8,7 +8,7 @@
 #include "host/raster/dc.h"
 #include "host/raster/dc_text.h"
 #include "host/raster/device.h"
-#include "host/window/clip_text_standin.h"
+#include "host/clipboard/clipboard.h"
 #include "host/window/compositor.h"
 #include "host/window/control_look.h"
 #include "host/window/cursor.h"
@@ -195,7 +195,7 @@ void Paint(HostWindow* h) {
 void Copy(const EditState& s) {
   if (!EditHasSelection(s.edit)) return;
   const std::string text = EditSelectedText(s.edit);
-  HostClipTextStandinPut(text.data(), static_cast<int32_t>(text.size()));
+  HostClipboardPutText8(text.data(), static_cast<uint32_t>(text.size()));
 }
 
 HostLResult KeyDown(HostWindow* h, EditState* s, uint32_t vk) {
@@ -316,8 +316,8 @@ HostLResult EditProc(HostWindow* h, uint32_t message, HostWParam wParam, HostLPa
       if (EditDeleteSelection(&s->edit)) Changed(h, s);
       return 0;
     case HostWmPaste:
-      if (const char* text = HostClipTextStandinGet()) {
-        EditReplaceSelection(&s->edit, text, std::strlen(text));
+      if (std::string text; HostClipboardGetText8(&text)) {
+        EditReplaceSelection(&s->edit, text.c_str(), text.size());
         Changed(h, s);
       }
       return 0;

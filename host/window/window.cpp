@@ -6,7 +6,6 @@
 #include <unordered_map>
 
 #include "host/raster/device.h"
-#include "host/window/clip_text_standin.h"
 #include "host/window/compositor.h"
 #include "host/window/cursor.h"
 #include "host/window/dialog.h"
@@ -576,5 +575,4 @@ void HostWindowServerReset() {
   DisplayReset();
   HostHeadlessReset();
   HostHeadlessStart(1024, 768);
-  HostClipTextStandinClear();
 }

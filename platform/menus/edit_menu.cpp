@@ -112,3 +112,5 @@ void EditMenuForget(const void* object) {
 }
 
 void EditMenuReset() { gEdit = EditState{}; }
+
+void EditMenuRunForTest(uint16_t operation) { CallHandler(operation); }

@@ -33,3 +33,5 @@ Menu* EditMenuMenu();
 // Within the menus: the menu or item is being freed.
 void EditMenuForget(const void* object);
 void EditMenuReset();
+// Tests only: runs an Edit command as choosing its item would (the current handler with the operation).
+void EditMenuRunForTest(uint16_t operation);

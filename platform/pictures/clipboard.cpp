@@ -137,3 +137,28 @@ void ClipResetForTest() {
   if (gClip.openForPut) HostCloseClipboard();
   gClip = ClipState{};
 }
+
+namespace {
+
+std::string CodecToUtf8(const char* text, uint32_t length) {
+  const std::string copy(text, length);
+  char* utf8 = Text8ToUtf8(copy.c_str());
+  std::string out(utf8);
+  StrFree(utf8);
+  return out;
+}
+
+std::string CodecFromUtf8(const char* utf8, uint32_t length) {
+  char* text = Text8FromUtf8(utf8, length);
+  if (!text) return std::string();
+  std::string out(text);
+  StrFree(text);
+  return out;
+}
+
+}  // namespace
+
+void ClipInstallTextCodec() {
+  const HostClipTextCodec codec{CodecToUtf8, CodecFromUtf8};
+  HostClipboardSetTextCodec(&codec);
+}

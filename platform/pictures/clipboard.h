@@ -36,5 +36,9 @@ void ClipSetWatcher(ClipWatcherFn callback, ControlRecord* control);
 void ClipGetWatcher(ClipWatcherFn* callback, ControlRecord** control);
 void ClipNotifyWatcher();
 
+// Lets the native edit controls' Cut, Copy and Paste carry the program's 8-bit text through the desktop's
+// UTF-8, by the same table as ClipPutText and ClipGetText.
+void ClipInstallTextCodec();
+
 // Tests only: closed, anisotropic, no watcher.
 void ClipResetForTest();

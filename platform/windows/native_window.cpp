@@ -10,7 +10,8 @@
 #include "host/window/window_pos.h"
 #include "platform/graphics/main_port.h"
 #include "platform/memory/memory.h"
-#include "platform/pictures/clip_text_standin.h"
+#include "platform/pictures/clipboard.h"
+#include "platform/text/line_ends.h"
 #include "platform/text/str.h"
 #include "platform/windows/window_record.h"
 

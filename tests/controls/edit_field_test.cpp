@@ -12,8 +12,8 @@
 #include "host/window/keyboard.h"
 #include "kit_fixture.h"
 #include "platform/events/key_events.h"
-#include "platform/menus/edit_menu_standin.h"
-#include "platform/pictures/clip_text_standin.h"
+#include "platform/menus/edit_menu.h"
+#include "platform/pictures/clipboard.h"
 #include "platform/text/str.h"
 #include "platform/windows/native_window.h"
 
@@ -209,8 +209,8 @@ Watched gWatched;
 TEST_F(EditFields, EntryTakesTheEditHandlerAndWatcherAndPutsThemBack) {
   gWatched = {};
   const EditHandler own{[](void*, uint16_t op) {
-                          if (op == EditHandlerInstalled) ++gWatched.installed;
-                          else if (op == EditHandlerRemoved) ++gWatched.removed;
+                          if (op == EditBecameCurrent) ++gWatched.installed;
+                          else if (op == EditNoLongerCurrent) ++gWatched.removed;
                           else ++gWatched.commands;
                         },
                         nullptr};

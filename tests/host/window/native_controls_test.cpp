@@ -6,7 +6,7 @@
 #include <string>
 
 #include "host/fonts/fonts.h"
-#include "host/window/clip_text_standin.h"
+#include "host/clipboard/clipboard.h"
 #include "host/window/keyboard.h"
 #include "host/window/native_text.h"
 #include "host/window/scroll_bar.h"
@@ -264,8 +264,9 @@ TEST_F(NativeControls, AnEditCutsCopiesAndPastesThroughTheTextClipboard) {
   HostSendMessage(e, HostWmSetText, 0, reinterpret_cast<HostLParam>("one\ntwo"));
   HostSendMessage(e, HostEmSetSel, 2, 6);
   HostSendMessage(e, HostWmCopy, 0, 0);
-  ASSERT_TRUE(HostClipTextStandinHas());
-  EXPECT_STREQ(HostClipTextStandinGet(), "e\r\nt");
+  std::string clip;
+  ASSERT_TRUE(HostClipboardGetText8(&clip));
+  EXPECT_EQ(clip, "e\r\nt");
   HostSendMessage(e, HostWmCut, 0, 0);
   EXPECT_EQ(Text(e), "onwo");
   HostSendMessage(e, HostEmSetSel, 4, 4);
@@ -273,9 +274,10 @@ TEST_F(NativeControls, AnEditCutsCopiesAndPastesThroughTheTextClipboard) {
   EXPECT_EQ(Text(e), "onwoe\r\nt");
   EXPECT_EQ(Selection(e), std::make_pair(8u, 8u));
   // Copy without a selection leaves the clipboard alone.
-  HostClipTextStandinPut("kept", 4);
+  ASSERT_TRUE(HostClipboardPutText8("kept", 4));
   HostSendMessage(e, HostWmCopy, 0, 0);
-  EXPECT_STREQ(HostClipTextStandinGet(), "kept");
+  ASSERT_TRUE(HostClipboardGetText8(&clip));
+  EXPECT_EQ(clip, "kept");
 }
 
 // ---- scroll bar ----

@@ -4,7 +4,9 @@
 // folder its own configuration names, the job owner's home by default) are told apart from every other run's.
 #pragma once
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -40,6 +42,9 @@ class PrivateCupsd {
   // does not answer or the queue cannot be added.
   bool Start(const std::filesystem::path& folder, const std::filesystem::path& socket) {
     namespace fs = std::filesystem;
+    // One private scheduler at a time: cups-pdf writes every scheduler's jobs into one folder.
+    lockFd_ = open("/tmp/curvix-private-cupsd.lock", O_CREAT | O_RDWR | O_CLOEXEC, 0666);
+    if (lockFd_ >= 0) flock(lockFd_, LOCK_EX);
     folder_ = folder / "cupsd";
     socket_ = socket;
     for (const char* sub : {"conf", "cache", "state", "spool/tmp", "log"}) fs::create_directories(folder_ / sub);
@@ -97,6 +102,8 @@ class PrivateCupsd {
     std::error_code error;
     if (outputFolderMade_ && std::filesystem::is_empty(OutputFolder(), error)) std::filesystem::remove(OutputFolder());
     outputFolderMade_ = false;
+    if (lockFd_ >= 0) close(lockFd_);
+    lockFd_ = -1;
   }
 
   // The jobs of the scheduler that are not completed (pending, held, processing): lpstat's lines.
@@ -182,6 +189,7 @@ class PrivateCupsd {
   std::filesystem::path socket_;
   pid_t pid_ = -1;
   int firstJob_ = 0;
+  int lockFd_ = -1;
   bool outputFolderMade_ = false;
   std::vector<std::filesystem::path> made_;
 };
