@@ -3,6 +3,7 @@
 #include "controls/caption_box.h"
 #include "controls/container_ops.h"
 #include "controls/control.h"
+#include "controls/panel.h"
 #include "controls/push_button.h"
 #include "controls/stack_box.h"
 #include "controls/toggle_button.h"
@@ -16,6 +17,11 @@
 const int16_t FontSizes[FontSizeCount] = {8, 10, 12, 14, 18, 24, 36, 48, 60, 72, 96};
 
 namespace {
+
+// Fits a control and the stack boxes around it; a panel keeps its size (its owner sizes it).
+void FitUp(ControlRecord* c) {
+  for (; c && c->cls != Panel; c = c->parent) ControlSizeToFit(c);
+}
 
 ControlRecord* Shown(ControlRecord* c) {
   ControlSizeToFit(c);
@@ -55,7 +61,7 @@ void PopupShow(ControlRecord* c, int16_t index) {
   if (index < 0 || index >= d->count) return;
   d->current = index;
   PushButtonSetText(c, d->items[index]);
-  ControlSizeToFitAncestors(c);
+  FitUp(c);
 }
 
 void PopupClicked(ControlRecord* c) {
@@ -110,6 +116,7 @@ PickerData* Picker(ControlRecord* c) {
 void SwatchDraw(ControlRecord* c, int32_t, Rect16 content, bool) {
   PickerData* d = Picker(c);
   DrawStyle* was = PortCurrentStyle();
+  PortUseStyle(StyleScratchA);
   PortSetColorPattern(d->style);
   DrawRectFill(content);
   PortUseStyle(StyleStandard);
@@ -251,7 +258,7 @@ void NumberPopupSetValue(ControlRecord* ctl, uint32_t n) {
   }
   PushButtonSetText(ctl, FormatTempString("%d%", static_cast<int32_t>(n)));
   Popup(ctl)->current = -1;
-  ControlSizeToFitAncestors(ctl);
+  FitUp(ctl);
 }
 
 uint32_t NumberPopupValue(ControlRecord* ctl) {

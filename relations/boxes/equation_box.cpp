@@ -83,6 +83,15 @@ void ButtonClicked(ControlRecord* c) {
   if (box->paletteKeysFn) box->paletteKeysFn(box->pane, EqPaletteButtonAt(index).inserts);
 }
 
+// The palette's rows, its button column and the palette area take their natural sizes; the panel that holds
+// them keeps the size the pane gives it.
+void FitPalette(EquationBox* box) {
+  for (uint16_t i = 0; i < StackBoxChildCount(box->paletteButtons); ++i)
+    ControlSizeToFit(StackBoxChildAt(box->paletteButtons, i));
+  ControlSizeToFit(box->paletteButtons);
+  ControlSizeToFit(box->paletteArea);
+}
+
 void BuildButtons(EquationBox* box) {
   const EqPalette& palette = EqPaletteAt(box->paletteIndex);
   ControlRecord* row = nullptr;
@@ -100,7 +109,7 @@ void BuildButtons(EquationBox* box) {
     ControlResize(button, static_cast<int16_t>(button->width * b.units / 2), button->height);
     units = static_cast<int16_t>(units + b.units);
   }
-  ControlSizeToFitAncestors(box->paletteButtons);
+  FitPalette(box);
 }
 
 void PaletteChosen(ControlRecord* c, int16_t index) {
@@ -109,7 +118,6 @@ void PaletteChosen(ControlRecord* c, int16_t index) {
   box->paletteIndex = index;
   while (StackBoxChildCount(box->paletteButtons) > 0) ControlDispose(StackBoxChildAt(box->paletteButtons, 0));
   BuildButtons(box);
-  ControlSizeToFitAncestors(box->paletteButtons);
   EquationBoxComputeNatural(box);
   EqListRelayout(box->pane, false);
   WinInvalidateAll(box->window);
