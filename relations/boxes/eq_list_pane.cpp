@@ -14,7 +14,11 @@
 #include "platform/graphics/draw_style.h"
 #include "platform/memory/memory.h"
 #include "platform/menus/edit_menu.h"
+#include "platform/graphics/bitmap_port.h"
+#include "platform/graphics/port_blit.h"
 #include "platform/pictures/clip_text_standin.h"
+#include "platform/pictures/picture_standin.h"
+#include "relations/boxes/eq_box_settings.h"
 #include "platform/text/str.h"
 #include "platform/windows/window_paint.h"
 #include "platform/windows/window_place.h"
@@ -22,6 +26,7 @@
 #include "platform/windows/window_show.h"
 #include "relations/boxes/equation_box.h"
 #include "relations/boxes/key_event_code.h"
+#include "relations/field/eq_field.h"
 #include "relations/field/eq_key_class.h"
 
 namespace {
@@ -269,7 +274,7 @@ WindowHandlerFn Slot(WindowNotifyFn fn) { return reinterpret_cast<WindowHandlerF
 void Updater(ControlRecord* c) {
   auto* pane = static_cast<EquationListPane*>(c->userData);
   if (!pane || !pane->editHandlerInstalled) return;
-  EditMenuEnable(static_cast<uint16_t>(EditCopy | (ClipHasText() ? EditPaste : 0)));
+  EditMenuEnable(static_cast<uint16_t>(EditCopy | (ClipHasText() || ClipHasPicture() ? EditPaste : 0)));
 }
 
 // A field's return goes to the clipboard as 10: the clipboard drops every CR, and the field takes 10 as return.
@@ -278,13 +283,120 @@ void ReturnsAsLineFeeds(char* text) {
     if (*p == EqKeyReturn) *p = EqKeyLineFeed;
 }
 
+// The boxes a copy shows: the current one, or all when none is current.
+struct CopyRange {
+  uint16_t first;
+  uint16_t count;
+};
+
+CopyRange CopiedBoxes(const EquationListPane* pane) {
+  if (pane->current >= 0) return CopyRange{static_cast<uint16_t>(pane->current), 1};
+  return CopyRange{0, pane->count};
+}
+
+// A box as a picture shows it at factor f: its equation, without caret or controls, in a white box of the
+// equation's size + (8, 6). Returns the box size; draws when draw is set.
+void PictureBox(EquationBox* box, double f, int32_t x, int32_t y, bool draw, int32_t* w, int32_t* h) {
+  EquationField* field = &box->field;
+  const uint8_t caret = field->showCaret;
+  field->showCaret = 0;
+  EqFieldApplyKeys(field, "", false);
+  EqFieldSetSize(field, static_cast<uint16_t>(std::clamp<double>(box->fontSize * f, 1, 32767)));
+  const LayoutBox b = EqFieldMeasure(field);
+  *w = b.width + 8;
+  *h = b.height + 6;
+  if (draw) {
+    PortUseStyle(StyleInverse);
+    DrawRectFillXY(Hold16(x), Hold16(y), Hold16(x + *w), Hold16(y + *h));
+    EqFieldDraw(field, Hold16(x + 4), Hold16(y + 3));
+  }
+  EqFieldSetSize(field, box->fontSize);
+  field->showCaret = caret;
+  EqFieldApplyKeys(field, "", false);
+  EqFieldMeasure(field);
+}
+
+// Lays out (and with draw set, draws) the copied boxes at factor f; the picture's size in 32 bits.
+void PictureLayout(EquationListPane* pane, double f, bool draw, int32_t* width, int32_t* height) {
+  const EqBoxSettings& s = EqBoxSettingsGet();
+  const CopyRange range = CopiedBoxes(pane);
+  if (range.count == 1) {
+    const int32_t m = static_cast<int32_t>(f * (s.equationPadding ? 3 : 1));
+    int32_t w = 0, h = 0;
+    PictureBox(pane->boxes[range.first], f, m, m, draw, &w, &h);
+    *width = w + 2 * m;
+    *height = h + 2 * m;
+    return;
+  }
+  const int32_t g = static_cast<int32_t>(3.0 * f);
+  const int32_t margin = s.equationPadding ? g : 1;
+  int32_t widest = 0, total = 0;
+  for (uint16_t i = 0; i < range.count; ++i) {
+    int32_t w = 0, h = 0;
+    PictureBox(pane->boxes[range.first + i], f, 0, 0, false, &w, &h);
+    widest = std::max(widest, w);
+    total += h + (i > 0 ? 2 * g : 0);
+  }
+  *width = widest + 2 * margin;
+  *height = total + 2 * margin;
+  if (!draw) return;
+  int32_t y = margin;
+  for (uint16_t i = 0; i < range.count; ++i) {
+    int32_t w = 0, h = 0;
+    EquationBox* box = pane->boxes[range.first + i];
+    PictureBox(box, f, 0, 0, false, &w, &h);
+    PictureBox(box, f, margin + (widest - w) / 2, y, true, &w, &h);
+    y += h + 2 * g;
+  }
+}
+
+// Sides a picture may have; a bitmap is held to a few megabytes.
+constexpr int32_t kMaxPictureSide = 0x7fff;
+constexpr int64_t kMaxBitmapPixels = 1 << 25;
+
+// The copied boxes as a picture, or null when one of that size cannot be made.
+Picture* CopyPicture(EquationListPane* pane) {
+  const EqBoxSettings& s = EqBoxSettingsGet();
+  const double f = s.equationBitmap ? std::clamp(s.bitmapFactor, 1.0, 8.33) : 1.0;
+  int32_t w = 0, h = 0;
+  PictureLayout(pane, f, false, &w, &h);
+  if (w <= 0 || h <= 0 || w > kMaxPictureSide || h > kMaxPictureSide) return nullptr;
+  PortState state;
+  PortSaveState(&state);
+  Picture* picture = nullptr;
+  if (!s.equationBitmap) {
+    MetafilePort* port = PictBeginRecording(Hold16(w), Hold16(h), 0);
+    PictureLayout(pane, 1.0, true, &w, &h);
+    picture = PictEndRecording(port);
+  } else if (static_cast<int64_t>(w) * h <= kMaxBitmapPixels) {
+    BitmapPort* bitmap = BmpNewMono(Hold16(w), Hold16(h));
+    PortSetBitmap(bitmap);
+    PictureLayout(pane, f, true, &w, &h);
+    const int16_t pw = Hold16(std::max<int32_t>(1, static_cast<int32_t>(w / f)));
+    const int16_t ph = Hold16(std::max<int32_t>(1, static_cast<int32_t>(h / f)));
+    MetafilePort* port = PictBeginRecording(pw, ph, 0);
+    PortUseStyle(StyleStandard);
+    PortBlit(&bitmap->port, Rect16{0, 0, Hold16(h), Hold16(w)}, Rect16{0, 0, ph, pw}, TransferCopy);
+    picture = PictEndRecording(port);
+    BmpFree(bitmap);
+  }
+  PortRestoreState(&state);
+  return picture;
+}
+
 void Copy(EquationListPane* pane) {
+  const EqBoxSettings& s = EqBoxSettingsGet();
   char* text = pane->current >= 0 ? EquationBoxKeyText(pane->boxes[pane->current]) : EqListKeyText(pane);
   ReturnsAsLineFeeds(text);
+  Picture* picture = s.exportPicture ? CopyPicture(pane) : nullptr;
   if (ClipOpenForPut()) {
-    ClipPutText(text);
+    ClipClearPictureStandin();
+    if (picture) ClipPutPicture(picture);
+    // Without a picture the text goes all the same, so that a copy never leaves nothing.
+    if (s.exportText || !picture) ClipPutText(text);
     ClipClose();
   }
+  PictFree(picture);
   StrFree(text);
 }
 

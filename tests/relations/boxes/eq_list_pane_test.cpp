@@ -1,7 +1,14 @@
 #include <random>
 
 #include "box_fixture.h"
+#include "platform/graphics/bitmap_port.h"
+#include "platform/graphics/draw_context.h"
+#include "platform/graphics/draw_primitives.h"
+#include "platform/graphics/port_blit.h"
 #include "platform/pictures/clip_text_standin.h"
+#include "platform/pictures/picture_standin.h"
+#include "platform/windows/window_paint.h"
+#include "platform/windows/window_show.h"
 #include "platform/windows/window_create.h"
 #include "relations/field/eq_field.h"
 
@@ -268,6 +275,103 @@ TEST_F(EqListClipboard, PasteWithoutTextDoesNothing) {
   Feed(pane_, "x");
   EqListEditCommand(pane_, 4);
   EXPECT_EQ(BoxTexts(pane_), std::vector<std::string>{At36("x")});
+}
+
+}  // namespace
+
+namespace {
+
+using namespace boxkeys;
+
+class EqListCopyPicture : public PaneTest {
+ protected:
+  void TearDown() override {
+    ClipClearPictureStandin();
+    PaneTest::TearDown();
+  }
+};
+
+bool Black(Color16 c) { return c.red < 0x8000; }
+
+TEST_F(EqListCopyPicture, TheCopiedPicturePlaysBackAsTheBoxIsDrawn) {
+  WindowRecord* w = WindowCreateAt(nullptr, "copy", 0, 20, 60, 300, 200);
+  WindowShowFront(w);
+  RecordingOwner owner;
+  EquationListPane* p = NewPane(w, &owner);
+  Feed(p, "y=x^2+1" + Esc);
+  WinInvalidateAll(w);
+  Settle();
+  EqListEditCommand(p, 2);
+  ASSERT_TRUE(ClipHasPicture());
+  Picture* picture = ClipGetPicture();
+  EquationBox* b = p->boxes[0];
+  EXPECT_EQ(picture->width, b->eqWidth + 8 + 2);
+  EXPECT_EQ(picture->height, b->eqHeight + 6 + 2);
+  BitmapPort* played = PictRenderToBitmap(picture);
+  int differences = 0, inked = 0;
+  for (int16_t y = 0; y < b->eqHeight; ++y)
+    for (int16_t x = 0; x < b->eqWidth; ++x) {
+      Color16 screen{};
+      PortSetWindow(w);
+      DrawReadPixel(static_cast<int16_t>(b->eqX + x), static_cast<int16_t>(b->eqY + y), &screen);
+      const bool picked = BmpTestPixel(played, static_cast<int16_t>(1 + 4 + x), static_cast<int16_t>(1 + 3 + y));
+      differences += Black(screen) != picked;
+      inked += picked;
+    }
+  PortSetNone();
+  EXPECT_GT(inked, 20);
+  EXPECT_EQ(differences, 0);
+  BmpFree(played);
+  PictFree(picture);
+  char* text = ClipGetText();
+  ASSERT_NE(text, nullptr);
+  EXPECT_STREQ(text, (At36("y=x^2+1") + Esc).c_str());
+  StrFree(text);
+  FreePane(p);
+  WindowDestroy(w);
+}
+
+TEST_F(EqListCopyPicture, APictureTooLargeToMakeLeavesTheText) {
+  EqBoxSettings s = EqBoxSettingsDefaults();
+  s.exportText = 0;
+  s.equationBitmap = 1;
+  s.bitmapFactor = 8.33;
+  EqBoxSetSettings(s);
+  Feed(pane_, "$f96$" + std::string(300, 'x') + "=1");
+  EqListEditCommand(pane_, 2);
+  EXPECT_FALSE(ClipHasPicture());
+  char* text = ClipGetText();
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(std::string(text).substr(0, 6), "$f96$x");
+  StrFree(text);
+}
+
+TEST_F(EqListCopyPicture, ABitmapPictureHasTheBoxSizeAndMargins) {
+  struct Case {
+    bool padding;
+    double factor;
+  };
+  for (const Case& c : {Case{false, 2.0}, Case{true, 2.0}, Case{true, 1.0}}) {
+    SCOPED_TRACE(c.factor + (c.padding ? 100 : 0));
+    EqBoxSettings s = EqBoxSettingsDefaults();
+    s.equationBitmap = 1;
+    s.bitmapFactor = c.factor;
+    s.equationPadding = c.padding;
+    EqBoxSetSettings(s);
+    RecordingOwner owner;
+    WindowRecord* w = WindowCreateAt(nullptr, "copy", 0, 20, 60, 300, 200);
+    EquationListPane* p = NewPane(w, &owner);
+    Feed(p, "y=1" + Esc);
+    EqListEditCommand(p, 2);
+    Picture* picture = ClipGetPicture();
+    ASSERT_NE(picture, nullptr);
+    // Measured at the factor, the picture is 1/f of the bitmap drawn at it.
+    const int m = static_cast<int>(c.factor * (c.padding ? 3 : 1));
+    EXPECT_NEAR(picture->width * c.factor, 2 * m + (p->boxes[0]->eqWidth) * c.factor + 8, 2 * c.factor + 2);
+    PictFree(picture);
+    FreePane(p);
+    WindowDestroy(w);
+  }
 }
 
 }  // namespace
