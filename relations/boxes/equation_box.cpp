@@ -214,13 +214,16 @@ void EquationBoxFree(EquationBox* box) {
 
 const char* EquationBoxFeedKeys(EquationBox* box, const char* keys, bool* needsRoom) {
   const char* p = keys;
+  bool sizeChanged = false;
   if (!p || !*p) EqFieldApplyKeys(&box->field, "", false);
   while (p && *p) {
     if (*p == EqKeyDollar) {
       EqEscape e = EqKeyTextReadEscape(p);
-      if (e.hasSize) {
+      if (e.hasSize && e.size != box->fontSize) {
         box->fontSize = e.size;
         EqFieldSetSize(&box->field, e.size);
+        if (box->sliderGroup) SliderGroupSetValue(box->sliderGroup, static_cast<int16_t>(e.size));
+        sizeChanged = true;
       }
       p += e.length;
       continue;
@@ -244,6 +247,8 @@ const char* EquationBoxFeedKeys(EquationBox* box, const char* keys, bool* needsR
   box->drawnSinceLayout = 0;
   const int32_t placedW = box->outer.right - box->outer.left, placedH = box->outer.bottom - box->outer.top;
   *needsRoom = promptChanged || box->naturalWidth > placedW || box->naturalHeight > placedH;
+  // A size escape among the keys (a stored text) changes the size as the slider does: the owner is told.
+  if (sizeChanged && box->onFontSizeFn) box->onFontSizeFn(box->pane, box);
   return p && *p ? p : nullptr;
 }
 

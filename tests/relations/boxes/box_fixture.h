@@ -20,6 +20,8 @@
 #include "relations/interval/math_constants.h"
 #include "relations/typeset/equation_styles.h"
 #include "relations/typeset/typeset.h"
+#include "relations/typeset/typeset_text.h"
+#include "platform/fonts/text_draw.h"
 #include "platform/text/str.h"
 
 class BoxTest : public KitTest {
@@ -36,6 +38,7 @@ class BoxTest : public KitTest {
     TypesetInstall();
     TypesetSetPreciseLayout(false);
     TypesetForgetMeasuresForTest();
+    TypesetTextForgetForTest();
     EqBoxSetSettings(EqBoxSettingsDefaults());
     EqListSetQuiet(false);
   }
@@ -43,6 +46,7 @@ class BoxTest : public KitTest {
     EqBoxSetSettings(EqBoxSettingsDefaults());
     EqListSetQuiet(false);
     KitTest::TearDown();
+    TextFreeAll();  // fonts measured with one metric source are not kept for the next test's
     TypesetSetPreciseLayout(true);
     EquationStylesInit();
     EqLayoutHooksInstall(nullptr);

@@ -1,7 +1,9 @@
 #include <random>
 
 #include "box_fixture.h"
+#include "platform/events/key_events.h"
 #include "platform/graphics/bitmap_port.h"
+#include "platform/menus/edit_menu.h"
 #include "platform/graphics/draw_context.h"
 #include "platform/graphics/draw_primitives.h"
 #include "platform/graphics/port_blit.h"
@@ -372,6 +374,53 @@ TEST_F(EqListCopyPicture, ABitmapPictureHasTheBoxSizeAndMargins) {
     FreePane(p);
     WindowDestroy(w);
   }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace boxkeys;
+
+class EqListMouse : public PaneTest {};
+
+TEST_F(EqListMouse, AClickSelectsTheBoxUnderItAndTheHeaderSelectsNone) {
+  Feed(pane_, "y=x" + Tab + "x>0");
+  ASSERT_EQ(pane_->current, 1);
+  const Rect16 first = pane_->boxes[0]->outer;
+  const int validity = owner_.validity;
+  EqListMouseDown(pane_, MouseFlagLeft, static_cast<int16_t>(first.left + 5), static_cast<int16_t>(first.top + 5));
+  EXPECT_EQ(pane_->current, 0);
+  EXPECT_EQ(owner_.validity, validity + 1);
+  // Between two boxes nothing is selected; in the header no box stays current.
+  const int16_t gap = static_cast<int16_t>(pane_->boxes[0]->outer.bottom + 6);
+  EqListMouseDown(pane_, MouseFlagLeft, 10, gap);
+  EXPECT_EQ(pane_->current, 0);
+  EqListMouseDown(pane_, MouseFlagLeft, 10, 5);
+  EXPECT_EQ(pane_->current, -1);
+  EXPECT_EQ(pane_->count, 2);
+}
+
+TEST_F(EqListMouse, WithOneBoxAnyPointBelowTheHeaderSelectsIt) {
+  Feed(pane_, "y=x" + Esc);
+  EqListMouseDown(pane_, MouseFlagLeft, 3, static_cast<int16_t>(pane_->window->geometry.contentHeight - 2));
+  EXPECT_EQ(pane_->current, 0);
+}
+
+TEST_F(EqListMouse, TheEditMenuUpdaterEnablesPasteWhileTheClipboardHoldsText) {
+  ASSERT_TRUE(ClipOpenForPut());
+  ClipClose();
+  EqListEditCommand(pane_, 8);
+  EXPECT_EQ(EditMenuEnabledMask(), EditCopy);
+  ASSERT_TRUE(ClipOpenForPut());
+  ClipPutText("$f36$x");
+  ClipClose();
+  EXPECT_EQ(EditMenuEnabledMask(), EditCopy | EditPaste);
+  EqListEditCommand(pane_, 16);
+  ClipWatcherFn fn = nullptr;
+  ControlRecord* watched = nullptr;
+  ClipGetWatcher(&fn, &watched);
+  EXPECT_EQ(fn, nullptr);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "controls/caption_box.h"
 #include "controls/check_box.h"
 #include "controls/container_ops.h"
+#include "controls/dialog_build_standin.h"
 #include "controls/edit_field.h"
 #include "controls/panel.h"
 #include "controls/stack_box.h"
@@ -253,6 +254,7 @@ TEST_F(RelationWindowTest, AStoredTextFillsTheBoxesWithoutReturn) {
   RelationWindowSetQuiet(false);
   EXPECT_EQ(win->pane->count, 3);
   EXPECT_EQ(Calls(), std::vector<std::string>{"style"});
+  EXPECT_EQ(NumberPopupValue(win->sizePopup), 24u);  // the size pop-up follows the stored sizes
 }
 
 TEST_F(RelationWindowTest, ARelationWithTwoConstraintsParsesToNestedConjunctions) {
