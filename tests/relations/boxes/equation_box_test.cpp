@@ -1,5 +1,9 @@
 #include "box_fixture.h"
 #include "controls/dialog_build_standin.h"
+#include "controls/push_button.h"
+#include "controls/stack_box.h"
+#include "host/window/headless_backend.h"
+#include "host/window/keyboard.h"
 #include "platform/events/key_events.h"
 #include "platform/graphics/draw_context.h"
 #include "platform/graphics/draw_primitives.h"
@@ -232,6 +236,59 @@ TEST_F(BoxGeometry, TheCaretBlinksAtOnceAndEvery400MillisecondsWhileActiveAndIsA
   EXPECT_EQ(TimerQueueCount(), 2u);
   FreePane(p);
   EXPECT_EQ(TimerQueueCount(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace boxkeys;
+
+class BoxControls : public BoxGeometry {};
+
+TEST_F(BoxControls, TheSliderSetsEveryBoxOrWithCtrlOnlyTheCurrentOne) {
+  EquationListPane* p = Pane(With(true, false, false));
+  Feed(p, "y=x" + Tab + "x>0");
+  EquationBox* current = p->boxes[1];
+  ControlRecord* number = StackBoxChildAt(current->sliderGroup, 1);
+  ASSERT_NE(number, nullptr);
+  PushButtonPress(number);  // the next preset size: 48
+  EXPECT_EQ(p->boxes[0]->fontSize, 48);
+  EXPECT_EQ(p->boxes[1]->fontSize, 48);
+  EXPECT_EQ(p->count, 2);
+  HostHeadlessKey(HostVkControl, true);
+  Settle();
+  number = StackBoxChildAt(p->boxes[1]->sliderGroup, 1);
+  PushButtonPress(number);  // 60, for the current box only
+  HostHeadlessKey(HostVkControl, false);
+  Settle();
+  EXPECT_EQ(p->boxes[0]->fontSize, 48);
+  EXPECT_EQ(p->boxes[1]->fontSize, 60);
+}
+
+TEST_F(BoxControls, ChoosingAnotherPaletteRebuildsItsButtonsInRows) {
+  EquationListPane* p = Pane(With(false, true, false));
+  EquationBox* b = p->boxes[0];
+  auto buttons = [b] {
+    int n = 0;
+    for (uint16_t i = 0; i < StackBoxChildCount(b->paletteButtons); ++i)
+      n += StackBoxChildCount(StackBoxChildAt(b->paletteButtons, i));
+    return n;
+  };
+  EXPECT_EQ(buttons(), 9);  // "Algebra": 9 buttons of 2 units in rows of 6: three rows
+  EXPECT_EQ(StackBoxChildCount(b->paletteButtons), 3);
+  ControlRecord* chooser = StackBoxChildAt(b->paletteChooser, 0);
+  PushButtonPress(chooser);
+  EXPECT_EQ(b->paletteIndex, 1);
+  EXPECT_EQ(buttons(), 6);  // "Arithmetic": rows of 2 + 2 + 2, 3 + 3 and 2 units
+  EXPECT_EQ(StackBoxChildCount(b->paletteButtons), 3);
+  EXPECT_EQ(b->naturalWidth, b->eqWidth + 8 + b->paletteArea->width + 1);
+  // Palette keys are fed unless the owner refuses them.
+  EqListFeedPaletteKeys(p, "min(");
+  EXPECT_EQ(BoxText(b), At36("min("));
+  owner_.refuse = true;
+  EqListFeedPaletteKeys(p, "x");
+  EXPECT_EQ(BoxText(b), At36("min("));
 }
 
 }  // namespace
