@@ -7,6 +7,7 @@
 #include "controls/panel.h"
 #include "controls/stack_box.h"
 #include "fake_graph.h"
+#include "host/window/headless_backend.h"
 #include "platform/events/key_events.h"
 #include "platform/graphics/draw_context.h"
 #include "platform/menus/edit_menu.h"
@@ -278,6 +279,35 @@ TEST_F(RelationWindowTest, ARelationWithTwoConstraintsParsesToNestedConjunctions
   ASSERT_NE(one, nullptr);
   EXPECT_NE(one->op.id, OpAnd);
   ExprFree(one);
+}
+
+}  // namespace
+
+namespace {
+
+class RelationWindowKeys : public RelationWindowTest {};
+
+TEST_F(RelationWindowKeys, KeysAlreadyWaitingAreFedWithThePressedOneUpToSix) {
+  RelationWindow* win = Open();
+  const int16_t x = static_cast<int16_t>(win->window->geometry.contentX + 20);
+  const int16_t y = static_cast<int16_t>(win->window->geometry.contentY + win->window->geometry.contentHeight - 10);
+  HostHeadlessMouseMove(x, y);
+  Settle();
+  auto feeds = [this] {
+    int n = 0;
+    for (const std::string& c : graph_.calls) n += c == "valid" || c == "invalid";
+    return n;
+  };
+  const int before = feeds();
+  for (uint8_t vk : {'X', 'Y', 'X', 'Y', 'X', 'Y', 'X', 'Y'}) {
+    HostHeadlessKey(vk, true);
+    HostHeadlessKey(vk, false);
+  }
+  Settle();
+  char* text = RelationWindowKeyText(win);
+  EXPECT_STREQ(text, "$f36$xyxyxyxy");
+  StrFree(text);
+  EXPECT_EQ(feeds() - before, 2);  // six keys, then the two left
 }
 
 }  // namespace
