@@ -1,6 +1,7 @@
 #include "relations/boxes/eq_list_pane.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "controls/control.h"
 #include "controls/dialog_build_standin.h"
@@ -269,6 +270,14 @@ void PaneDraw(WindowRecord* w) {
 
 void PaneMouseLeave(WindowRecord*) { CursorSetKind(CursorArrow); }
 
+// The user scrolled the window's bars: the boxes move with the offsets.
+void PaneScrolled(Scroller* scroller) {
+  auto* pane = reinterpret_cast<EquationListPane*>(reinterpret_cast<char*>(scroller) -
+                                                   offsetof(EquationListPane, scroller));
+  EqListRelayout(pane, false);
+  WinInvalidateAll(pane->window);
+}
+
 WindowHandlerFn Slot(WindowNotifyFn fn) { return reinterpret_cast<WindowHandlerFn>(fn); }
 
 void Updater(ControlRecord* c) {
@@ -450,6 +459,7 @@ void EqListCreate(EquationListPane** out, WindowRecord* window, int16_t headerHe
   FnPropSet(&window->hooks.properties, reinterpret_cast<FnPropKey>(&EqListCreate), reinterpret_cast<intptr_t>(pane));
   ScrollerInitWindow(&pane->scroller, window);
   ScrollerSetMargins(&pane->scroller, 40, 40);
+  ScrollerSetOnScroll(&pane->scroller, PaneScrolled);
   pane->controls = ControlCreate(Panel, window, 0, headerHeight);
   PanelSetFramed(pane->controls, false);
   pane->controls->userData = pane;

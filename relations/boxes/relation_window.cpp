@@ -253,6 +253,7 @@ RelationWindow* RelationWindowCreate(RelationWindow** out, Graph* graph, Relatio
 
 void RelationWindowFree(RelationWindow* win) {
   if (!win) return;
+  if (win->pane->active) Deactivate(win->window);  // the shell must not keep a graph that is going
   win->ops.removeListener(win->graph, Listener, win);
   EditHandler old{};
   EditMenuSetHandler(nullptr, &old);

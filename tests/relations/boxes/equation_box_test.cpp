@@ -292,3 +292,23 @@ TEST_F(BoxControls, ChoosingAnotherPaletteRebuildsItsButtonsInRows) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace boxkeys;
+
+class BoxScrolling : public BoxGeometry {};
+
+TEST_F(BoxScrolling, AWindowSmallerThanItsContentScrollsTheBoxes) {
+  EquationListPane* p = Pane(With(false, false, false));
+  Feed(p, "y=1" + Tab + "y=2" + Tab + "y=3" + Tab + "y=4");
+  WindowSetSize(p->window, 200, 90);  // far below the content: the window no longer follows it
+  EqListRelayout(p, true);
+  ASSERT_TRUE(p->scroller.vScrollable);
+  const int16_t top = p->boxes[0]->outer.top;
+  WindowCallScroll(p->window, WindowSlotVScrollThumb, 3, 30);
+  EXPECT_EQ(p->scroller.vPos, 30);
+  EXPECT_EQ(p->boxes[0]->outer.top, top - 30);
+}
+
+}  // namespace

@@ -311,3 +311,20 @@ TEST_F(RelationWindowKeys, KeysAlreadyWaitingAreFedWithThePressedOneUpToSix) {
 }
 
 }  // namespace
+
+namespace {
+
+class RelationWindowFreeing : public RelationWindowTest {};
+
+TEST_F(RelationWindowFreeing, FreeingAnActiveWindowLeavesNoCurrentGraph) {
+  RelationWindow* win = Open();
+  ASSERT_EQ(graph_.currentGraph, graph_.AsGraph());
+  RelationWindowFree(win);
+  graph_.window = nullptr;
+  EXPECT_EQ(graph_.currentGraph, nullptr);
+  EXPECT_EQ(graph_.listener, nullptr);
+  Settle();
+  EXPECT_EQ(TimerQueueCount(), 0u);
+}
+
+}  // namespace
