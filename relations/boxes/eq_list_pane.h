@@ -1,8 +1,8 @@
 // EquationListPane: a window's vertical list of equation boxes below its owner's header, one of them current.
 // It turns key events into editor codes, feeds them to the current box, reads the codes the box leaves as list
 // commands (9 next, 2 previous, 27 leave, 13/141 return), lays out, scrolls, blinks the caret, copies and
-// pastes. Stored key texts (a document, the graph's fill, Paste) go through EqListFeedStoredKeys, which never
-// lets a key a box cannot take stop the list or run Return.
+// pastes. Stored key texts (a document, the graph's fill, Paste) go through EqListFeedStoredKeys: a key a box
+// cannot take never stops the list or runs Return, and every box the text names is built again.
 #pragma once
 #include <cstdint>
 

@@ -312,3 +312,29 @@ TEST_F(BoxScrolling, AWindowSmallerThanItsContentScrollsTheBoxes) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace boxkeys;
+
+class BoxCaretScroll : public BoxGeometry {};
+
+TEST_F(BoxCaretScroll, ACaretOutsideTheEquationAreaIsScrolledToItsMiddle) {
+  EquationListPane* p = Pane(With(false, false, false));
+  WindowSetSize(p->window, 150, 120);
+  EqListRelayout(p, true);
+  Feed(p, "y=x+x+x+x+x+x+x+x+x+x+x+x");
+  WindowSetSize(p->window, 150, 120);  // the user keeps the window narrow
+  EqListRelayout(p, true);
+  Feed(p, "+1");
+  WinInvalidateAll(p->window);
+  Settle();
+  EquationBox* b = p->boxes[0];
+  ASSERT_GT(b->eqWidth, b->area.right - b->area.left);
+  EXPECT_LT(b->scrollX, 0);
+  const int caretMiddle = (b->caretRect.left + b->caretRect.right) / 2;
+  EXPECT_GE(caretMiddle, b->area.left);
+  EXPECT_LE(caretMiddle, b->area.right);
+}
+
+}  // namespace
