@@ -176,6 +176,7 @@ HostLResult ComboProc(HostWindow* h, uint32_t message, HostWParam wParam, HostLP
   if (!w) return 0;
   if (message == HostWmNcCreate) {
     States()[w->id] = ComboState{};
+    w->style &= ~static_cast<uint32_t>(HostWsVScroll | HostWsHScroll);  // the dropped list scrolls, not the field
     return HostDefWindowProc(h, message, wParam, lParam);
   }
   ComboState* s = StateOf(h);
@@ -188,7 +189,7 @@ HostLResult ComboProc(HostWindow* h, uint32_t message, HostWParam wParam, HostLP
   switch (message) {
     case HostWmCreate: {
       const auto* cs = reinterpret_cast<const HostCreateStruct*>(lParam);
-      HostWindow* list = HostCreateWindowEx(0, kComboListClass, "", HostWsPopup | HostWsBorder, 0, 0, cs->cx, 1, h,
+      HostWindow* list = HostCreateWindowEx(0, kComboListClass, "", HostWsPopup | HostWsBorder | HostWsVScroll, 0, 0, cs->cx, 1, h,
                                             nullptr, nullptr, nullptr);
       if (!list || !(s = StateOf(h))) return -1;
       s->list = list;

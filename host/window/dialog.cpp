@@ -266,12 +266,24 @@ HostWindow* Create(const DialogTemplate& t, HostWindow* owner, HostDlgProc proc,
   return HostIsWindow(h) ? h : nullptr;
 }
 
-// Runs the dialog's own loop until it ends; the windows in `disabled` are enabled again before it goes.
+// The top-level windows whose captions show them active.
+std::vector<HostWindow*> ActiveCaptions() {
+  std::vector<HostWindow*> active;
+  for (HostWindow* w = HostGetTopWindow(nullptr); w; w = HostGetWindow(w, HostGwHwndNext))
+    if (ServerWindow* sw = ServerWindowFind(w); sw && sw->ncActive) active.push_back(w);
+  return active;
+}
+
+// Runs the dialog's own loop until it ends; the windows in `disabled` are enabled again before it goes. The
+// dialog's caption shows it active meanwhile, and the captions that were active before are so again after.
 intptr_t RunModal(HostWindow* dialog, std::vector<HostWindow*> disabled, HostWindow* focusBefore) {
   DialogState* s = StateOf(dialog);
   s->modal = true;
+  const std::vector<HostWindow*> activeBefore = ActiveCaptions();
+  for (HostWindow* w : activeBefore) HostSendMessage(w, HostWmNcActivate, 0, 0);
   HostShowWindow(dialog, HostSwShow);
   HostSetWindowPos(dialog, HostHwndTop, 0, 0, 0, 0, HostSwpNoMove | HostSwpNoSize | HostSwpNoActivate);
+  HostSendMessage(dialog, HostWmNcActivate, 1, 0);
   while ((s = StateOf(dialog)) && !s->ended) {
     HostMsg msg;
     if (!HostGetMessage(&msg, nullptr, 0, 0)) {
@@ -293,6 +305,7 @@ intptr_t RunModal(HostWindow* dialog, std::vector<HostWindow*> disabled, HostWin
   for (HostWindow* w : disabled) HostEnableWindow(w, true);
   if (focusBefore && HostIsWindow(focusBefore)) HostSetFocus(focusBefore);
   HostDestroyWindow(dialog);
+  for (HostWindow* w : activeBefore) HostSendMessage(w, HostWmNcActivate, 1, 0);
   return result;
 }
 

@@ -13,6 +13,7 @@
 #include "host/kernel/clock.h"
 #include "host/window/compositor.h"
 #include "host/window/dialog.h"
+#include "host/window/window.h"
 #include "platform/events/timer_queue.h"
 #include "platform/files/file_kind.h"
 #include "platform/windows/platform_window_fixture.h"
@@ -81,8 +82,13 @@ std::string MissingExtension(const char* ext) {
 TEST_F(FileDialogs, SavingANameWithoutExtensionAppendsItWithAnAlertAndASecondReturnAccepts) {
   D driver;
   std::string shownFirst, shownAfter, folder;
+  uint32_t selFrom = 99, selTo = 0;
+  HostRect placed{};
   driver.Step("Save File", [&](HostWindow* d) {
     shownFirst = Field(d);
+    HostSendDlgItemMessage(d, FileDialogName, HostEmGetSel, reinterpret_cast<HostWParam>(&selFrom),
+                           reinterpret_cast<HostLParam>(&selTo));
+    HostGetWindowRect(d, &placed);
     folder = D::TextOf(HostGetDlgItem(d, FileDialogFolderText));
     D::Type("report");
     D::Key(HostVkReturn);
@@ -97,6 +103,11 @@ TEST_F(FileDialogs, SavingANameWithoutExtensionAppendsItWithAnAlertAndASecondRet
   FileKindFree(kind);
   EXPECT_TRUE(driver.AllDone()) << driver.Mismatch();
   EXPECT_EQ(shownFirst, "*.cxs");
+  EXPECT_EQ(selFrom, 0u);  // shown all selected
+  EXPECT_EQ(selTo, 5u);
+  const HostRect screen = HostScreenRect();
+  EXPECT_EQ(placed.left, (screen.right - (placed.right - placed.left)) / 2);  // centred across
+  EXPECT_EQ(placed.top, (screen.bottom - (placed.bottom - placed.top)) / 3);  // a third of the free height down
   EXPECT_EQ(folder, Folder());
   EXPECT_EQ(shownAfter, "report.cxs");
   EXPECT_EQ(driver.Seen(), (std::vector<std::string>{"Save File", MissingExtension(".cxs"), "Save File"}));
@@ -220,6 +231,22 @@ TEST_F(FileDialogs, DoubleClickingAFolderEntersItAndDoubleClickingAFileOpensIt) 
   ASSERT_NE(spec, nullptr);
   EXPECT_EQ(std::string(spec->directory), Folder("sub") + "/");
   EXPECT_EQ(NameOf(spec), "inner");
+  FileSpecFree(spec);
+}
+
+TEST_F(FileDialogs, AListedNameOpensTheFileItNamesWhateverItsBytes) {
+  const std::string odd = "50%s &x\xe9";
+  Write(root_ / (odd + ".cxs"), "odd");
+  D driver;
+  driver.Step("Open File", [&](HostWindow* d) { D::ClickListItem(d, FileDialogFiles, odd + ".cxs", true); });
+  const uint16_t kinds[] = {FileKindSkeleton};
+  FileSpec* spec = FileDialogOpen(1, kinds);
+  EXPECT_TRUE(driver.AllDone()) << driver.Mismatch();
+  ASSERT_NE(spec, nullptr);
+  EXPECT_EQ(NameOf(spec), odd);
+  char path[HostPathMax];
+  ASSERT_TRUE(FileSpecToPath(spec, path, sizeof path));
+  EXPECT_EQ(Read(path), "odd");
   FileSpecFree(spec);
 }
 
