@@ -309,6 +309,27 @@ TEST_F(FileDialogs, CreateDirectoryMakesTheFolderAndARefusedOneKeepsTheDialogOpe
   EXPECT_EQ(driver.Seen()[4], refused);
 }
 
+TEST_F(FileDialogs, TheNameFieldsKeepToTheirLimits) {
+  D driver;
+  std::string typed;
+  driver.Step("Save File", [](HostWindow*) { D::Type(std::string(85, 'n')); });
+  driver.Step("Save File", [&](HostWindow* d) {
+    typed = Field(d);
+    D::ClickControl(d, FileDialogCreateDir);
+  });
+  driver.Step("Create Directory", [](HostWindow*) {
+    D::Type(std::string(35, 'd'));
+    D::Key(HostVkReturn);
+  });
+  driver.Step("Save File", [](HostWindow*) { D::Key(HostVkEscape); });
+  FileKind* kind = FileKindNew(FileKindSkeleton);
+  EXPECT_EQ(FileDialogSave(kind), nullptr);
+  FileKindFree(kind);
+  EXPECT_TRUE(driver.AllDone()) << driver.Mismatch();
+  EXPECT_EQ(typed, std::string(80, 'n'));
+  EXPECT_TRUE(fs::is_directory(root_ / std::string(31, 'd')));
+}
+
 TEST_F(FileDialogs, TheFormatChoiceIsWrittenBackAlsoOnCancel) {
   FileKind* skeleton = FileKindNew(FileKindSkeleton);
   FileKind* full = FileKindNew(FileKindFull);
