@@ -127,6 +127,12 @@ TEST_F(NativeLists, AListSelectsByClickDoubleClickAndKeysAndNotifiesEachChange) 
     EXPECT_GT(Top() + rows, c.selected);
     EXPECT_EQ(notes_, c.notes);
   }
+  // The scroll bar's lower arrow scrolls a row.
+  HostSendMessage(list_, HostLbSetTopIndex, 0, 0);
+  HostRect bar = RectOf(list_);
+  DialogDriver::ClickAt(HostPoint{bar.right - 4, bar.bottom - 4});
+  Run();
+  EXPECT_EQ(Top(), 1);
   notes_.clear();
   EXPECT_EQ(HostSendMessage(list_, HostLbSetCurSel, 7, 0), 7);
   EXPECT_EQ(HostSendMessage(list_, HostLbSetCurSel, static_cast<HostWParam>(-1), 0), HostLbErr);

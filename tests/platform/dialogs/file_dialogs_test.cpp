@@ -309,6 +309,39 @@ TEST_F(FileDialogs, CreateDirectoryMakesTheFolderAndARefusedOneKeepsTheDialogOpe
   EXPECT_EQ(driver.Seen()[4], refused);
 }
 
+TEST_F(FileDialogs, ChoosingATypeReplacesThePatternsExtensionAndAnEmptyNameDimsTheDefaultButton) {
+  D driver;
+  std::string field;
+  std::vector<std::string> files;
+  bool enabledEmpty = true, enabledTyped = false;
+  driver.Step("Open File", [](HostWindow*) {
+    D::Key('T', false, true);  // to the type list
+    D::Key(HostVkDown);
+  });
+  driver.Step("Open File", [&](HostWindow* d) {
+    field = Field(d);
+    files = Items(d, FileDialogFiles);
+    D::Key('N', false, true);
+    D::Key(HostVkDelete);  // the field is all selected
+  });
+  driver.Step("Open File", [&](HostWindow* d) {
+    enabledEmpty = HostIsWindowEnabled(HostGetDlgItem(d, HostIdOk));
+    D::Key(HostVkReturn);  // the default button is dimmed: nothing
+    D::Type("x");
+  });
+  driver.Step("Open File", [&](HostWindow* d) {
+    enabledTyped = HostIsWindowEnabled(HostGetDlgItem(d, HostIdOk));
+    D::Key(HostVkEscape);
+  });
+  const uint16_t kinds[] = {FileKindSkeleton, FileKindFull};
+  EXPECT_EQ(FileDialogOpen(2, kinds), nullptr);
+  EXPECT_TRUE(driver.AllDone()) << driver.Mismatch();
+  EXPECT_EQ(field, "*.cxf");
+  EXPECT_EQ(files, (std::vector<std::string>{"a.cxf"}));
+  EXPECT_FALSE(enabledEmpty);
+  EXPECT_TRUE(enabledTyped);
+}
+
 TEST_F(FileDialogs, TheNameFieldsKeepToTheirLimits) {
   D driver;
   std::string typed;
