@@ -150,14 +150,17 @@ void Step(HostWindow* h, ComboState* s, int32_t by) {
   Notify(h, HostCbnSelChange);
 }
 
-HostLResult KeyDown(HostWindow* h, ComboState* s, uint32_t vk, bool system) {
-  const bool toggle = vk == HostVkF4 || (system && (vk == HostVkDown || vk == HostVkUp));
-  if (toggle) {
-    if (s->dropped) CloseUp(h, s, true);
-    else DropDown(h, s);
-    return 0;
-  }
-  if (system) return HostDefWindowProc(h, HostWmSysKeyDown, vk, 0);
+// F4 and Alt+Up or Alt+Down drop the list or close it with the choice (Alt+F4 is the window's).
+bool Toggle(HostWindow* h, ComboState* s, uint32_t vk, bool system) {
+  const bool toggles = system ? vk == HostVkDown || vk == HostVkUp : vk == HostVkF4;
+  if (!toggles) return false;
+  if (s->dropped) CloseUp(h, s, true);
+  else DropDown(h, s);
+  return true;
+}
+
+HostLResult KeyDown(HostWindow* h, ComboState* s, uint32_t vk) {
+  if (Toggle(h, s, vk, false)) return 0;
   if (!s->dropped) {
     if (vk == HostVkUp || vk == HostVkLeft) Step(h, s, -1);
     else if (vk == HostVkDown || vk == HostVkRight) Step(h, s, 1);
@@ -240,8 +243,10 @@ HostLResult ComboProc(HostWindow* h, uint32_t message, HostWParam wParam, HostLP
       return 0;
     case HostWmGetFont: return reinterpret_cast<HostLResult>(s->font);
     case HostWmGetDlgCode: return HostDlgcWantArrows | (s->dropped ? HostDlgcWantAllKeys : 0u);
-    case HostWmKeyDown: return KeyDown(h, s, static_cast<uint32_t>(wParam), false);
-    case HostWmSysKeyDown: return KeyDown(h, s, static_cast<uint32_t>(wParam), true);
+    case HostWmKeyDown: return KeyDown(h, s, static_cast<uint32_t>(wParam));
+    case HostWmSysKeyDown:
+      if (Toggle(h, s, static_cast<uint32_t>(wParam), true)) return 0;
+      return HostDefWindowProc(h, message, wParam, lParam);
     case HostWmChar:
       if (s->dropped) HostSendMessage(s->list, HostWmChar, wParam, lParam);
       return 0;

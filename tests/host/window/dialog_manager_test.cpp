@@ -184,6 +184,14 @@ TEST_F(DialogManager, TheDialogKeyboard) {
        },
        12, {"12 7", "12 8"}},
       {"Up and Down on the closed list choose", 12, [] { D::Key(HostVkDown); }, 12, {"12 1"}},
+      {"Alt+Down drops the list and Alt+Up chooses", 12,
+       [] {
+         D::Key(HostVkDown, false, true);
+         D::Key(HostVkDown);
+         D::Key(HostVkUp, false, true);
+       },
+       12, {"12 7", "12 8", "12 1"}},
+      {"Alt+F4 closes the dialog as Cancel", 12, [] { D::Key(HostVkF4, false, true); }, 12, {"2 0"}},
   };
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.what);
