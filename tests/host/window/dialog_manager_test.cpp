@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "../pe_image_builder.h"
 #include "dialog_driver.h"
+#include "host/resources/resources.h"
 #include "host/fonts/fonts.h"
 #include "host/window/dialog.h"
 #include "host/window/dialog_template.h"
@@ -111,6 +115,30 @@ TEST_F(DialogManager, EveryProgramTemplateIsCompiledToBytesTheCheckedReaderReads
     // Every cut short of the end is refused (the last item's trailing word included).
     for (uint32_t cut = 0; cut + 1 < size; ++cut) EXPECT_FALSE(DialogTemplateFromBytes(bytes, cut, &t)) << cut;
   }
+}
+
+TEST_F(DialogManager, AResourceLibrarysTemplatesReplaceTheProgramsAndADamagedOneGivesNoDialog) {
+  uint32_t size = 0;
+  const uint8_t* open = UiResourceBytes("dialog", 1, &size);
+  ASSERT_NE(open, nullptr);
+  std::vector<uint8_t> whole(open, open + size), damaged(open, open + size / 2);
+  damaged[8] = 0xFF;  // and far more items than it holds
+  PeTestImage image = PeTestBuild({{HostResDialog, 1, 0x409, whole}, {HostResDialog, 2, 0x409, damaged}});
+  const std::string path = (std::filesystem::temp_directory_path() / ("curvix-dialogs-" + std::to_string(getpid()) + ".dll")).string();
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(image.bytes.data()),
+                                              static_cast<std::streamsize>(image.bytes.size()));
+  HostModule* library = HostLoadResourceLibrary(path.c_str());
+  ASSERT_NE(library, nullptr);
+  DialogDriver driver;
+  driver.Step("Open File", [](HostWindow*) { DialogDriver::Key(HostVkEscape); });
+  EXPECT_EQ(HostDialogBoxParam(library, 1, main_, LoggingProc, 0), HostIdCancel);
+  EXPECT_TRUE(driver.AllDone()) << driver.Mismatch();
+  EXPECT_EQ(HostDialogBoxParam(library, 2, main_, LoggingProc, 0), -1);
+  EXPECT_EQ(HostDialogBoxParam(library, 3, main_, LoggingProc, 0), -1);  // not in the library: none
+  EXPECT_EQ(HostCreateDialogParam(library, 2, main_, LoggingProc, 0), nullptr);
+  EXPECT_TRUE(HostIsWindowEnabled(main_));
+  HostFreeResourceLibrary(library);
+  std::filesystem::remove(path);
 }
 
 TEST_F(DialogManager, TemplateTextGivesClassesStylesAndTexts) {
