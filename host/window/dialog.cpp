@@ -266,6 +266,14 @@ HostWindow* Create(const DialogTemplate& t, HostWindow* owner, HostDlgProc proc,
   return HostIsWindow(h) ? h : nullptr;
 }
 
+// A command (from a menu bar, which stays usable on a disabled window) for a window outside the dialog that takes
+// no input.
+bool IsCommandForDisabled(HostWindow* dialog, const HostMsg& msg) {
+  if (msg.message != HostWmCommand && msg.message != HostWmSysCommand) return false;
+  ServerWindow* target = ServerWindowFind(msg.window);
+  return target && !ServerWindowIsDescendant(ServerWindowFind(dialog), target) && !ServerWindowTakesInput(target);
+}
+
 // The top-level windows whose captions show them active.
 std::vector<HostWindow*> ActiveCaptions() {
   std::vector<HostWindow*> active;
@@ -294,6 +302,11 @@ intptr_t RunModal(HostWindow* dialog, std::vector<HostWindow*> disabled, HostWin
       // No input can arrive: the dialog is cancelled.
       ClickId(dialog, s->cancelId);
       break;
+    }
+    if (IsCommandForDisabled(dialog, msg)) {
+      // A menu of a window the dialog disabled was chosen: the command is not carried out under the dialog.
+      HostMessageBeep(0);
+      continue;
     }
     if (!HostIsDialogMessage(dialog, &msg)) {
       HostTranslateMessage(&msg);

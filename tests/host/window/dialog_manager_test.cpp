@@ -290,16 +290,20 @@ TEST_F(DialogManager, AModalDialogDisablesItsOwnerAndEndsWithItsValue) {
   bool ownerEnabledInside = true;
   driver.Step("Keys", [&](HostWindow*) {
     ownerEnabledInside = HostIsWindowEnabled(main_);
+    HostPostMessage(main_, HostWmCommand, 5, 0);  // as its menu bar would: not carried out meanwhile
     DialogDriver::Type("ab");
     DialogDriver::Key(HostVkReturn);
   });
   HostSetFocus(main_);
+  Record({HostWmCommand});
   EXPECT_EQ(HostDialogBoxIndirect(Parsed(kKeysTemplate), main_, LoggingProc, 0), HostIdOk);
   EXPECT_TRUE(driver.AllDone()) << driver.Mismatch();
   EXPECT_FALSE(ownerEnabledInside);
   EXPECT_TRUE(HostIsWindowEnabled(main_));
   EXPECT_EQ(HostGetFocus(), main_);
   EXPECT_EQ(commands_, (std::vector<std::string>{"10 768", "10 768", "1 0"}));
+  Pump();
+  EXPECT_TRUE(Log().empty());
 }
 
 TEST_F(DialogManager, AModalDialogWithNoInputLeftIsCancelled) {
