@@ -208,7 +208,7 @@ void Paint(HostWindow* h) {
     const int32_t y = lay.top + static_cast<int32_t>(i) * lay.lineHeight - s->scrollY;
     if (y + lay.lineHeight <= lay.view.top || y >= lay.view.bottom) continue;
     // Up to three runs: before, inside and after the selection.
-    int32_t cuts[4] = {line.start, line.start, line.end, line.end};
+    int32_t cuts[4] = {line.start, line.end, line.end, line.end};  // without a selection: one plain run
     if (showSelection) {
       cuts[1] = std::clamp(selFrom, line.start, line.end);
       cuts[2] = std::clamp(selTo, line.start, line.end);

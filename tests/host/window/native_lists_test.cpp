@@ -5,6 +5,9 @@
 
 #include "dialog_driver.h"
 #include "host/kernel/clock.h"
+#include "host/raster/device.h"
+#include "host/raster/surface.h"
+#include "host/window/compositor.h"
 #include "host/window/dialog.h"
 #include "host/window/dialog_template.h"
 #include "host/window/dialog_template_text.h"
@@ -210,6 +213,25 @@ TEST_F(NativeLists, ASingleLineFieldTypesWithinItsLimitAndNotifiesEveryChange) {
   HostSendMessage(edit_, HostWmSetText, 0, reinterpret_cast<HostLParam>("one\r\ntwo"));
   EXPECT_EQ(DialogDriver::TextOf(edit_), "one");
   EXPECT_EQ(notes_, (std::vector<std::string>{"10 768"}));
+
+  // Its text shows highlighted only while selected in the focused field.
+  auto highlighted = [&] {
+    Run();
+    HostDisplayFlush();
+    const HostRect r = RectOf(edit_);
+    int32_t n = 0;
+    for (int32_t y = r.top; y < r.bottom; ++y)
+      for (int32_t x = r.left; x < r.right; ++x)
+        n += HostSurfaceGetPixel(HostScreen()->surface, x, y) == HostSysColor(HostSysHighlight);
+    return n;
+  };
+  HostSendMessage(edit_, HostEmSetSel, 0, -1);
+  EXPECT_GT(highlighted(), 0);
+  HostSendMessage(edit_, HostEmSetSel, 3, 3);
+  EXPECT_EQ(highlighted(), 0);
+  HostSendMessage(edit_, HostEmSetSel, 0, -1);
+  HostSetFocus(list_);
+  EXPECT_EQ(highlighted(), 0);
 }
 
 }  // namespace
