@@ -192,11 +192,19 @@ HostLResult Press(HostWindow* h, HostLParam lParam, bool twice) {
   ListState* s = StateOf(h);
   if (!s) return 0;
   if (s->combo) {
-    // A dropped list holds the capture: a press outside it closes it.
+    // A dropped list holds the capture: a press on its scroll bar scrolls it, a press outside it closes it.
     HostRect r{};
     HostGetClientRect(h, &r);
     if (!HostRectContains(r, HostPointX(lParam), HostPointY(lParam))) {
-      HostSendMessage(s->combo, kComboListCancelled, 0, 0);
+      HostPoint p{HostPointX(lParam), HostPointY(lParam)};
+      HostClientToScreen(h, &p);
+      const HostLParam at = HostMakeLParam(p.x, p.y);
+      if (HostSendMessage(h, HostWmNcHitTest, 0, at) == HostHtVScroll) {
+        HostSendMessage(h, HostWmNcLButtonDown, HostHtVScroll, at);
+        if ((s = StateOf(h)) && s->combo && HostGetCapture() != h) HostSetCapture(h);
+      } else {
+        HostSendMessage(s->combo, kComboListCancelled, 0, 0);
+      }
       return 0;
     }
   } else if (HostGetFocus() != h) {

@@ -189,6 +189,21 @@ TEST_F(NativeLists, AComboKeepsItsFieldHeightAndDropsItsListAboveEveryWindow) {
   EXPECT_EQ(HostSendMessage(combo_, HostCbGetDroppedState, 0, 0), 0);
   EXPECT_EQ(HostSendMessage(combo_, HostCbGetCurSel, 0, 0), 2);
   EXPECT_EQ(notes_, (std::vector<std::string>{"12 8"}));
+
+  // A list longer than its room scrolls: a press on its scroll bar scrolls it and leaves it dropped.
+  for (int i = 0; i < 20; ++i) HostSendMessage(combo_, HostCbAddString, 0, reinterpret_cast<HostLParam>("more"));
+  DialogDriver::ClickControl(dialog_, 12);
+  Run();
+  HostWindow* list = DroppedList();
+  ASSERT_NE(list, nullptr);
+  const HostRect scrolled = RectOf(list);
+  DialogDriver::ClickAt(HostPoint{scrolled.right - 4, scrolled.bottom - 4});
+  Run();
+  EXPECT_EQ(HostSendMessage(combo_, HostCbGetDroppedState, 0, 0), 1);
+  EXPECT_EQ(HostSendMessage(list, HostLbGetTopIndex, 0, 0), 1);
+  DialogDriver::Key(HostVkEscape);
+  Run();
+  EXPECT_EQ(HostSendMessage(combo_, HostCbGetDroppedState, 0, 0), 0);
 }
 
 TEST_F(NativeLists, ASingleLineFieldTypesWithinItsLimitAndNotifiesEveryChange) {
