@@ -117,17 +117,24 @@ void CloseUp(HostWindow* h, ComboState* s, bool choose) {
   if (choose && (s = StateOf(h)) && Selected(*s) != before) Notify(h, HostCbnSelChange);
 }
 
-// The list goes below the field (above it when the screen has no room), as wide as the combo box.
+// The list goes below the field, or above it when it does not fit below and there is more room above; cut to
+// the screen (its scroll bar reaches the rest), as wide as the combo box.
 void DropDown(HostWindow* h, ComboState* s) {
   if (s->dropped || !HostIsWindowEnabled(h)) return;
   Notify(h, HostCbnDropDown);
   if (!(s = StateOf(h))) return;
   HostRect r{};
   HostGetWindowRect(h, &r);
-  const int32_t height = std::max(ItemHeight(h, *s) + 2, s->droppedHeight - (r.bottom - r.top));
+  int32_t height = std::max(ItemHeight(h, *s) + 2, s->droppedHeight - (r.bottom - r.top));
   const HostRect screen = HostScreenRect();
+  const int32_t below = screen.bottom - r.bottom, above = r.top - screen.top;
   int32_t top = r.bottom;
-  if (top + height > screen.bottom && r.top - height >= screen.top) top = r.top - height;
+  if (height > below && above > below) {
+    height = std::min(height, above);
+    top = r.top - height;
+  } else {
+    height = std::min(height, std::max(below, 1));
+  }
   s->selectionAtDrop = Selected(*s);
   s->dropped = true;
   HostSetWindowPos(s->list, HostHwndTop, r.left, top, r.right - r.left, height, HostSwpNoActivate | HostSwpShowWindow);

@@ -204,6 +204,26 @@ TEST_F(NativeLists, AComboKeepsItsFieldHeightAndDropsItsListAboveEveryWindow) {
   DialogDriver::Key(HostVkEscape);
   Run();
   EXPECT_EQ(HostSendMessage(combo_, HostCbGetDroppedState, 0, 0), 0);
+
+  // Placed with room for more than the screen holds, it drops to the screen's edge, or above when that has more.
+  for (const int32_t y : {0, 600}) {
+    SCOPED_TRACE(y);
+    HostSetWindowPos(dialog_, nullptr, 100, y, 0, 0, HostSwpNoSize | HostSwpNoZOrder);
+    HostMoveWindow(combo_, 9, 120, 150, 2000, true);
+    DialogDriver::ClickControl(dialog_, 12);
+    Run();
+    ASSERT_NE(DroppedList(), nullptr);
+    const HostRect dropped = RectOf(DroppedList()), field = RectOf(combo_);
+    if (y == 0) {
+      EXPECT_EQ(dropped.top, field.bottom);
+      EXPECT_EQ(dropped.bottom, 768);
+    } else {
+      EXPECT_EQ(dropped.bottom, field.top);
+      EXPECT_EQ(dropped.top, 0);
+    }
+    DialogDriver::Key(HostVkEscape);
+    Run();
+  }
 }
 
 TEST_F(NativeLists, ASingleLineFieldTypesWithinItsLimitAndNotifiesEveryChange) {
