@@ -1,11 +1,13 @@
-// The program's cursors, icons and dialog templates, generated from res/ui: each file's text as it stands, by
-// kind ("cursor", "icon", "dialog") and id. The window system reads the texts.
+// The program's cursors, icons and dialog templates, generated from res/ui by kind ("cursor", "icon",
+// "dialog") and id: cursors and icons as the file's text, dialogs compiled into binary templates.
 #pragma once
 
 struct ResUiEntry {
   const char* kind;
   int id;
-  const char* text;
+  const char* text;            // cursors and icons: the file's text
+  const unsigned char* bytes;  // dialogs: the classic binary template the text compiles to
+  unsigned size;
 };
 
 extern const ResUiEntry kResUi[];

@@ -12,6 +12,8 @@
 #include "host/window/control_look.h"
 #include "host/window/cursor.h"
 #include "host/window/def_window_proc.h"
+#include "host/window/dialog.h"
+#include "host/window/keyboard.h"
 #include "host/window/native_text.h"
 #include "host/window/window.h"
 #include "host/window/window_manager.h"
@@ -24,6 +26,8 @@ struct ButtonState {
   HostFont* font = nullptr;
   bool held = false;    // the left button went down on it and is not yet up
   bool inside = false;  // the pointer is over it while held
+  bool spaceHeld = false;
+  bool focused = false;
 };
 
 std::unordered_map<uint32_t, ButtonState>& States() {
@@ -51,7 +55,7 @@ void Paint(HostWindow* h, const ButtonState& s) {
   if (!dc || !w) return;
   HostRect r{};
   HostGetClientRect(h, &r);
-  const bool sunken = s.held && s.inside;
+  const bool sunken = (s.held && s.inside) || s.spaceHeld;
   const HostColor black = HostSysColor(HostSysWindowFrame);
   LookFill(dc, r, HostSysColor(HostSysButtonFace));
   HostRect face = r;
@@ -72,11 +76,22 @@ void Paint(HostWindow* h, const ButtonState& s) {
   }
   const bool enabled = !(w->style & HostWsDisabled);
   const int32_t shift = sunken ? 1 : 0;
-  NativeTextDrawCentred(dc, s.font ? s.font : HostFontDefaultGui(), w->text, HostRectOffset(r, shift, shift), enabled);
+  HostFont* font = s.font ? s.font : HostDialogFont(HostGetParent(h));
+  NativeTextDrawCentred(dc, font, w->text, HostRectOffset(r, shift, shift), enabled);
+  if (s.focused) LookFocusFrame(dc, HostRect{face.left + 3, face.top + 3, face.right - 3, face.bottom - 3});
   HostEndPaint(h, &ps);
 }
 
 void Redraw(HostWindow* h) { HostInvalidateRect(h, nullptr, false); }
+
+// A dialog's button (WS_TABSTOP) takes the focus as it is pressed; the program's own buttons never do.
+bool TakesFocus(HostWindow* h) { return (HostGetWindowLong(h, HostGwlStyle) & HostWsTabStop) != 0; }
+
+void Clicked(HostWindow* h) {
+  const auto id = static_cast<uint32_t>(HostGetWindowLong(h, HostGwlId));
+  HostSendMessage(HostGetParent(h), HostWmCommand, (id & 0xFFFF) | (static_cast<HostWParam>(HostBnClicked) << 16),
+                  reinterpret_cast<HostLParam>(h));
+}
 
 // The click: the capture goes, the face comes up, and the parent hears of it only when the release was over
 // the button.
@@ -88,10 +103,7 @@ HostLResult Release(HostWindow* h, HostLParam lParam) {
   s->inside = false;
   if (HostGetCapture() == h) HostReleaseCapture();
   Redraw(h);
-  if (!clicked) return 0;
-  const auto id = static_cast<uint32_t>(HostGetWindowLong(h, HostGwlId));
-  HostSendMessage(HostGetParent(h), HostWmCommand, (id & 0xFFFF) | (static_cast<HostWParam>(HostBnClicked) << 16),
-                  reinterpret_cast<HostLParam>(h));
+  if (clicked) Clicked(h);
   return 0;
 }
 
@@ -125,6 +137,8 @@ HostLResult ButtonProc(HostWindow* h, uint32_t message, HostWParam wParam, HostL
       return 0;
     case HostWmEraseBkgnd: return 1;
     case HostWmLButtonDown:
+    case HostWmLButtonDblClk:
+      if (TakesFocus(h) && HostGetFocus() != h) HostSetFocus(h);
       if (ButtonState* s = StateOf(h)) {
         s->held = s->inside = true;
         HostSetCapture(h);
@@ -141,6 +155,31 @@ HostLResult ButtonProc(HostWindow* h, uint32_t message, HostWParam wParam, HostL
       }
       return 0;
     case HostWmLButtonUp: return Release(h, lParam);
+    case HostWmKeyDown:
+      // Space presses a focused button; its release clicks.
+      if (ButtonState* s = StateOf(h); s && wParam == HostVkSpace && !s->held) {
+        s->spaceHeld = true;
+        Redraw(h);
+      }
+      return 0;
+    case HostWmKeyUp:
+      if (ButtonState* s = StateOf(h); s && wParam == HostVkSpace && s->spaceHeld) {
+        s->spaceHeld = false;
+        Redraw(h);
+        Clicked(h);
+      }
+      return 0;
+    case HostWmSetFocus:
+    case HostWmKillFocus:
+      if (ButtonState* s = StateOf(h)) {
+        s->focused = message == HostWmSetFocus;
+        s->spaceHeld = false;
+      }
+      Redraw(h);
+      return 0;
+    case HostWmGetDlgCode:
+      return HostDlgcButton |
+             ((HostGetWindowLong(h, HostGwlStyle) & HostBsDefPushButton) ? HostDlgcDefPushButton : HostDlgcUndefPushButton);
     case HostWmCaptureChanged:
       // The capture was taken away while held: the press ends without a click.
       if (ButtonState* s = StateOf(h); s && s->held && reinterpret_cast<HostWindow*>(lParam) != h) {
@@ -156,6 +195,7 @@ HostLResult ButtonProc(HostWindow* h, uint32_t message, HostWParam wParam, HostL
 
 void ButtonControlRegister() {
   HostWndClass c{};
+  c.style = HostCsDblClks;
   c.proc = ButtonProc;
   c.className = kClass;
   c.cursor = HostLoadCursor(nullptr, HostIdcArrow);

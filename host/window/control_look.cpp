@@ -90,3 +90,16 @@ void LookScrollBar(HostDc* dc, const HostRect& r, bool vertical, const ScrollBar
                             : HostRect{r.left + lay.thumbStart, r.top, r.left + lay.thumbStart + lay.thumbLength, r.bottom};
   LookBevel(dc, thumb, false);
 }
+
+void LookFocusFrame(HostDc* dc, const HostRect& r) {
+  if (r.right - r.left < 2 || r.bottom - r.top < 2) return;
+  const HostColor ink = HostSysColor(HostSysWindowText);
+  for (int32_t x = r.left; x < r.right; x += 2) {
+    LookFill(dc, HostRect{x, r.top, x + 1, r.top + 1}, ink);
+    LookFill(dc, HostRect{x, r.bottom - 1, x + 1, r.bottom}, ink);
+  }
+  for (int32_t y = r.top; y < r.bottom; y += 2) {
+    LookFill(dc, HostRect{r.left, y, r.left + 1, y + 1}, ink);
+    LookFill(dc, HostRect{r.right - 1, y, r.right, y + 1}, ink);
+  }
+}

@@ -10,6 +10,8 @@
 
 void LookFill(HostDc* dc, const HostRect& r, HostColor color);
 void LookFrame(HostDc* dc, const HostRect& r, HostColor color);
+// The dotted frame of the control that has the keyboard focus.
+void LookFocusFrame(HostDc* dc, const HostRect& r);
 // A raised (or, pressed, sunken) button face.
 void LookBevel(HostDc* dc, const HostRect& r, bool pressed);
 enum class LookArrow { Up, Down, Left, Right };

@@ -1,6 +1,5 @@
 #include "host/window/dialog_template.h"
 
-#include <sstream>
 
 #include "host/resources/resources.h"
 #include "host/window/messages.h"
@@ -10,33 +9,7 @@ namespace {
 
 constexpr uint32_t kDsSetFont = 0x40;
 constexpr uint32_t kMaxItems = 255;
-
-// A quoted text, or the rest of the line when it is not quoted.
-std::string QuotedOrRest(std::istringstream& in) {
-  std::string rest;
-  std::getline(in >> std::ws, rest);
-  if (rest.size() >= 2 && rest.front() == '"') {
-    size_t end = rest.rfind('"');
-    if (end > 0) return rest.substr(1, end - 1);
-  }
-  return rest;
-}
-
-uint32_t StyleWords(std::istringstream& in, bool* modalFrame) {
-  uint32_t style = 0;
-  std::string word;
-  while (in >> word) {
-    if (word == "popup") style |= HostWsPopup;
-    else if (word == "child") style |= HostWsChild;
-    else if (word == "border") style |= HostWsBorder;
-    else if (word == "caption") style |= HostWsCaption;
-    else if (word == "sysmenu") style |= HostWsSysMenu;
-    else if (word == "visible") style |= HostWsVisible;
-    else if (word == "thickframe") style |= HostWsThickFrame;
-    else if (word == "modalframe") *modalFrame = true;
-  }
-  return style;
-}
+constexpr size_t kMaxText = 4096;
 
 // Reads the classic template's little-endian fields, refusing anything past the end.
 struct Reader {
@@ -63,7 +36,7 @@ struct Reader {
     for (;;) {
       uint16_t c = Word();
       if (!ok || c == 0) return s;
-      if (s.size() < 4096) s.push_back(c <= 0xFF ? static_cast<char>(c) : '?');
+      if (s.size() < kMaxText) s.push_back(c <= 0xFF ? static_cast<char>(c) : '?');
     }
   }
   // A string or an ordinal (0xFFFF then the number), or nothing (0).
@@ -97,44 +70,6 @@ const char* ClassOfOrdinal(uint16_t ordinal) {
 }
 
 }  // namespace
-
-bool DialogTemplateFromText(const char* text, DialogTemplate* out) {
-  if (!text) return false;
-  *out = DialogTemplate{};
-  out->style = HostWsPopup | HostWsBorder;
-  std::istringstream lines(text);
-  std::string line;
-  bool named = false;
-  while (std::getline(lines, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream in(line);
-    std::string word;
-    in >> word;
-    if (word == "dialog") {
-      named = true;
-    } else if (word == "style") {
-      out->style = StyleWords(in, &out->modalFrame);
-    } else if (word == "caption") {
-      out->caption = QuotedOrRest(in);
-    } else if (word == "font") {
-      in >> out->pointSize;
-      out->fontName = QuotedOrRest(in);
-    } else if (word == "size") {
-      in >> out->cx >> out->cy;
-    } else if (word == "rect") {
-      in >> out->x >> out->y >> out->cx >> out->cy;
-    } else if (out->items.size() < kMaxItems) {
-      DialogItemTemplate item{word, HostWsChild | HostWsVisible, 0, 0, 0, 0, 0, ""};
-      std::string align;
-      in >> item.id >> align >> item.x >> item.y >> item.cx >> item.cy;
-      if (!in) return false;
-      if (align == "center") item.style |= HostSsCenter;
-      item.text = QuotedOrRest(in);
-      out->items.push_back(item);
-    }
-  }
-  return named && out->cx > 0 && out->cy > 0;
-}
 
 bool DialogTemplateFromBytes(const uint8_t* data, uint32_t size, DialogTemplate* out) {
   if (!data) return false;
@@ -174,14 +109,18 @@ bool DialogTemplateFromBytes(const uint8_t* data, uint32_t size, DialogTemplate*
     item.text = r.StringOrOrdinal(&ordinal);
     const uint16_t extra = r.Word();
     r.at += extra;
-    if (!r.ok || r.at > size) return false;
+    if (!r.ok || r.at > size || item.cx < 0 || item.cy < 0) return false;
     out->items.push_back(item);
   }
   return r.ok;
 }
 
 bool DialogTemplateLoad(const HostModule* module, uint16_t id, DialogTemplate* out) {
-  if (!module) return DialogTemplateFromText(UiResourceText("dialog", id), out);
+  if (!module) {
+    uint32_t size = 0;
+    const uint8_t* bytes = UiResourceBytes("dialog", id, &size);
+    return DialogTemplateFromBytes(bytes, size, out);
+  }
   HostResourceBytes bytes{};
   if (!HostFindResource(module, HostResDialog, id, &bytes)) return false;
   return DialogTemplateFromBytes(bytes.data, bytes.size, out);

@@ -1,6 +1,6 @@
-// Dialog templates: the program's own, as text (res/ui), and a resource library's, as the classic binary
-// template (checked in every count and length; extended templates are refused). Positions and sizes are in dialog
-// units of the template's font.
+// Dialog templates, read from the classic binary template: the program's own (compiled from res/ui by the
+// build) and a resource library's go through the one reader, which checks every count, string and length against
+// the resource's size (extended templates are refused). Positions and sizes are in dialog units of its font.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -26,9 +26,5 @@ struct DialogTemplate {
   std::vector<DialogItemTemplate> items;
 };
 
-// Text: "dialog <id>", "style <words>" (popup child border caption sysmenu modalframe visible thickframe),
-// "caption \"...\"", "font <points> \"face\"", "size <cx> <cy>" or "rect <x> <y> <cx> <cy>", and items
-// "<class> <id> <left|center> <x> <y> <cx> <cy> \"text\"".
-bool DialogTemplateFromText(const char* text, DialogTemplate* out);
 bool DialogTemplateFromBytes(const uint8_t* data, uint32_t size, DialogTemplate* out);
 bool DialogTemplateLoad(const HostModule* module, uint16_t id, DialogTemplate* out);

@@ -16,6 +16,7 @@
 #include "host/window/edit_text.h"
 #include "host/window/keyboard.h"
 #include "host/window/native_text.h"
+#include "host/window/screen_backend.h"
 #include "host/window/window.h"
 #include "host/window/window_manager.h"
 
@@ -23,6 +24,7 @@ namespace {
 
 constexpr const char* kClass = "edit";
 constexpr int32_t kMargin = 2;  // between the formatting rectangle and the text, left and right
+constexpr int32_t kDefaultLimit = 30000;
 
 struct EditState {
   EditText edit;
@@ -34,6 +36,7 @@ struct EditState {
   int32_t scrollX = 0;
   int32_t scrollY = 0;
   int32_t goalX = -1;  // the x kept by up and down moves
+  int32_t limit = kDefaultLimit;  // characters a single-line field takes from the keyboard
 };
 
 std::unordered_map<uint32_t, EditState>& States() {
@@ -117,6 +120,42 @@ void Changed(HostWindow* h, EditState* s, bool keepGoal = false) {
   Redraw(h);
 }
 
+// A field without ES_MULTILINE is a dialog's single-line field: it types characters itself, keeps to one line
+// and to its limit, and tells its parent of every change and of the focus.
+bool SingleLine(HostWindow* h) { return !(HostGetWindowLong(h, HostGwlStyle) & HostEsMultiline); }
+
+void Notify(HostWindow* h, uint32_t code) {
+  if (!SingleLine(h)) return;
+  const auto id = static_cast<uint32_t>(HostGetWindowLong(h, HostGwlId));
+  HostSendMessage(HostGetParent(h), HostWmCommand, (id & 0xFFFF) | (static_cast<HostWParam>(code) << 16),
+                  reinterpret_cast<HostLParam>(h));
+}
+
+// The text changed: redrawn, and a single-line field's parent told.
+void Edited(HostWindow* h, EditState* s) {
+  Changed(h, s);
+  Notify(h, HostEnChange);
+}
+
+// What a single-line field takes of a text put in: up to its first line break.
+std::string FirstLine(const char* text) {
+  std::string line(text);
+  const size_t cut = line.find_first_of("\r\n");
+  if (cut != std::string::npos) line.resize(cut);
+  return line;
+}
+
+// Typing or pasting into a single-line field: the selection replaced, within the limit (a beep past it).
+void TypeInto(HostWindow* h, EditState* s, const std::string& text) {
+  const int32_t kept = static_cast<int32_t>(s->edit.text.size()) - (EditSelEnd(s->edit) - EditSelStart(s->edit));
+  const int32_t room = std::max(0, s->limit - kept);
+  const std::string typed = text.substr(0, static_cast<size_t>(room));
+  if (typed.size() < text.size()) HostMessageBeep(0);
+  if (typed.empty() && !EditHasSelection(s->edit)) return;
+  EditReplaceSelection(&s->edit, typed.data(), typed.size());
+  Edited(h, s);
+}
+
 int32_t PositionAt(HostWindow* h, const EditState& s, int32_t x, int32_t y) {
   Layout lay;
   LayOut(h, s, &lay);
@@ -169,7 +208,7 @@ void Paint(HostWindow* h) {
     const int32_t y = lay.top + static_cast<int32_t>(i) * lay.lineHeight - s->scrollY;
     if (y + lay.lineHeight <= lay.view.top || y >= lay.view.bottom) continue;
     // Up to three runs: before, inside and after the selection.
-    int32_t cuts[4] = {line.start, line.end, line.end, line.end};
+    int32_t cuts[4] = {line.start, line.end, line.end, line.end};  // without a selection: one plain run
     if (showSelection) {
       cuts[1] = std::clamp(selFrom, line.start, line.end);
       cuts[2] = std::clamp(selTo, line.start, line.end);
@@ -202,19 +241,32 @@ HostLResult KeyDown(HostWindow* h, EditState* s, uint32_t vk) {
   const bool shift = KeyboardShiftDown();
   bool keepGoal = false;
   switch (vk) {
-    case HostVkBack: EditDeleteBack(&s->edit); break;
-    case HostVkDelete: EditDeleteForward(&s->edit); break;
-    case HostVkClear: EditDeleteSelection(&s->edit); break;
+    case HostVkBack:
+      if (EditDeleteBack(&s->edit)) Notify(h, HostEnChange);
+      break;
+    case HostVkDelete:
+      if (EditDeleteForward(&s->edit)) Notify(h, HostEnChange);
+      break;
+    case HostVkClear:
+      if (EditDeleteSelection(&s->edit)) Notify(h, HostEnChange);
+      break;
+    case HostVkHome:
+    case HostVkEnd:
+      if (!SingleLine(h)) return 0;
+      s->edit.caret = vk == HostVkHome ? 0 : static_cast<int32_t>(s->edit.text.size());
+      if (!shift) s->edit.anchor = s->edit.caret;
+      break;
     case HostVkLeft: EditMoveHorizontally(&s->edit, -1, shift); break;
     case HostVkRight: EditMoveHorizontally(&s->edit, 1, shift); break;
     case HostVkUp:
     case HostVkDown:
+      if (SingleLine(h)) return 0;
       MoveVertically(h, s, vk == HostVkUp ? -1 : 1, shift);
       keepGoal = true;
       break;
     default: return 0;
   }
-  Changed(h, s, keepGoal);
+  if ((s = StateOf(h))) Changed(h, s, keepGoal);
   return 0;
 }
 
@@ -246,11 +298,15 @@ HostLResult EditProc(HostWindow* h, uint32_t message, HostWParam wParam, HostLPa
   switch (message) {
     case HostWmSetText: {
       const char* text = lParam ? reinterpret_cast<const char*>(lParam) : "";
-      s->edit = EditText{EditNormalizeBreaks(text, std::strlen(text)), 0, 0};
+      const std::string kept = SingleLine(h) ? FirstLine(text) : EditNormalizeBreaks(text, std::strlen(text));
+      s->edit = EditText{kept, 0, 0};
       s->scrollX = s->scrollY = 0;
-      Changed(h, s);
+      Edited(h, s);
       return 1;
     }
+    case HostEmLimitText:
+      s->limit = wParam == 0 ? kDefaultLimit : static_cast<int32_t>(std::min<HostWParam>(wParam, 0x7FFFFFFE));
+      return 0;
     case HostWmGetText: {
       auto* out = reinterpret_cast<char*>(lParam);
       const int32_t size = static_cast<int32_t>(wParam);
@@ -276,8 +332,13 @@ HostLResult EditProc(HostWindow* h, uint32_t message, HostWParam wParam, HostLPa
       return HostMakeLParam(EditSelStart(s->edit), EditSelEnd(s->edit));
     case HostEmReplaceSel: {
       const char* text = lParam ? reinterpret_cast<const char*>(lParam) : "";
-      EditReplaceSelection(&s->edit, text, std::strlen(text));
-      Changed(h, s);
+      if (SingleLine(h)) {
+        const std::string line = FirstLine(text);
+        EditReplaceSelection(&s->edit, line.data(), line.size());
+      } else {
+        EditReplaceSelection(&s->edit, text, std::strlen(text));
+      }
+      Edited(h, s);
       return 0;
     }
     case HostEmSetRect:
@@ -313,27 +374,37 @@ HostLResult EditProc(HostWindow* h, uint32_t message, HostWParam wParam, HostLPa
     case HostWmCopy: Copy(*s); return 0;
     case HostWmCut:
       Copy(*s);
-      if (EditDeleteSelection(&s->edit)) Changed(h, s);
+      if (EditDeleteSelection(&s->edit)) Edited(h, s);
       return 0;
     case HostWmPaste:
       if (std::string text; HostClipboardGetText8(&text)) {
-        EditReplaceSelection(&s->edit, text.c_str(), text.size());
-        Changed(h, s);
+        if (SingleLine(h)) {
+          TypeInto(h, s, FirstLine(text.c_str()));
+        } else {
+          EditReplaceSelection(&s->edit, text.c_str(), text.size());
+          Changed(h, s);
+        }
       }
       return 0;
     case HostWmClear:
-      if (EditDeleteSelection(&s->edit)) Changed(h, s);
+      if (EditDeleteSelection(&s->edit)) Edited(h, s);
       return 0;
     case HostWmKeyDown: return KeyDown(h, s, static_cast<uint32_t>(wParam));
-    case HostWmChar: return 0;
+    case HostWmChar:
+      // Only a single-line field types; control characters (Return, Tab, Escape, Backspace) type nothing.
+      if (SingleLine(h) && wParam >= 0x20 && wParam != 0x7F && wParam <= 0xFF)
+        TypeInto(h, s, std::string(1, static_cast<char>(wParam)));
+      return 0;
     case HostWmSetFocus:
       s->focused = true;
       Redraw(h);
+      Notify(h, HostEnSetFocus);
       return 0;
     case HostWmKillFocus:
       s->focused = false;
       s->dragging = false;
       Redraw(h);
+      Notify(h, HostEnKillFocus);
       return 0;
     case HostWmLButtonDown: return Press(h, lParam);
     case HostWmRButtonDown:
@@ -359,7 +430,8 @@ HostLResult EditProc(HostWindow* h, uint32_t message, HostWParam wParam, HostLPa
     case HostWmSize: Changed(h, s, true); return 0;
     case HostWmPaint: Paint(h); return 0;
     case HostWmEraseBkgnd: return 1;
-    case HostWmGetDlgCode: return HostDlgcWantAllKeys | HostDlgcWantChars;
+    case HostWmGetDlgCode:
+      return SingleLine(h) ? HostDlgcWantChars | HostDlgcWantArrows : HostDlgcWantAllKeys | HostDlgcWantChars;
     default: return HostDefWindowProc(h, message, wParam, lParam);
   }
 }

@@ -1,5 +1,6 @@
 #include "host/window/icon.h"
 
+#include <cstdlib>
 #include <map>
 #include <memory>
 
@@ -32,6 +33,23 @@ std::unique_ptr<HostIcon> ApplicationIcon() {
   return icon;
 }
 
+// The system's error icon: a red disc with a white cross.
+std::unique_ptr<HostIcon> ErrorIcon() {
+  auto icon = std::make_unique<HostIcon>(HostIcon{32, 32, std::vector<HostColor>(32 * 32, HostWhite), std::vector<uint8_t>(32 * 32, 1)});
+  for (int32_t y = 0; y < 32; ++y)
+    for (int32_t x = 0; x < 32; ++x) {
+      const int32_t dx = 2 * x - 31, dy = 2 * y - 31;
+      const int32_t d2 = dx * dx + dy * dy;
+      if (d2 > 30 * 30) continue;
+      const size_t at = static_cast<size_t>(y) * 32 + x;
+      icon->clear[at] = 0;
+      const bool rim = d2 > 27 * 27;
+      const bool cross = (std::abs(dx - dy) <= 3 || std::abs(dx + dy) <= 3) && d2 < 17 * 17;
+      icon->colors[at] = rim ? HostRgb(128, 0, 0) : cross ? HostWhite : HostRgb(255, 0, 0);
+    }
+  return icon;
+}
+
 }  // namespace
 
 HostIcon* HostLoadIcon(const HostModule* module, uint32_t id) {
@@ -39,6 +57,7 @@ HostIcon* HostLoadIcon(const HostModule* module, uint32_t id) {
   auto& loaded = State().loaded;
   if (auto it = loaded.find(key); it != loaded.end()) return it->second.get();
   if (!module && id == HostIdiApplication) return (loaded[key] = ApplicationIcon()).get();
+  if (!module && id == HostIdiHand) return (loaded[key] = ErrorIcon()).get();
   if (id > 0xFFFF) return nullptr;
   UiImage image;
   const bool ok = module ? UiImageFromLibrary(module, false, static_cast<uint16_t>(id), &image)

@@ -10,6 +10,7 @@ struct HostModule;
 struct HostDc;
 
 constexpr uint32_t HostIdiApplication = 32512;
+constexpr uint32_t HostIdiHand = 32513;  // the error icon
 
 struct HostIcon {
   int32_t width;
@@ -18,7 +19,7 @@ struct HostIcon {
   std::vector<uint8_t> clear;     // 1 where transparent
 };
 
-// A null module with HostIdiApplication gives the system's icon; otherwise the module's icon resource (the
+// A null module with HostIdiApplication or HostIdiHand gives the system's icon; otherwise the module's icon resource (the
 // program's own for a null module). Null when there is none.
 HostIcon* HostLoadIcon(const HostModule* module, uint32_t id);
 bool HostDrawIcon(HostDc* dc, int32_t x, int32_t y, const HostIcon* icon);

@@ -113,6 +113,47 @@ enum HostControlMessageId : uint32_t {
   HostSbmGetRange = 0x00E3,
   HostSbmSetRangeRedraw = 0x00E6,
   HostBmSetStyle = 0x00F4,
+  HostEmLimitText = 0x00C5,
+  HostCbAddString = 0x0143,
+  HostCbGetCount = 0x0146,
+  HostCbGetCurSel = 0x0147,
+  HostCbGetLbText = 0x0148,
+  HostCbGetLbTextLen = 0x0149,
+  HostCbResetContent = 0x014B,
+  HostCbSetCurSel = 0x014E,
+  HostCbShowDropDown = 0x014F,
+  HostCbGetItemHeight = 0x0154,
+  HostCbGetDroppedState = 0x0157,
+  HostLbAddString = 0x0180,
+  HostLbResetContent = 0x0184,
+  HostLbSetCurSel = 0x0186,
+  HostLbGetCurSel = 0x0188,
+  HostLbGetText = 0x0189,
+  HostLbGetTextLen = 0x018A,
+  HostLbGetCount = 0x018B,
+  HostLbGetTopIndex = 0x018E,
+  HostLbSetTopIndex = 0x0197,
+  HostLbGetItemHeight = 0x01A1,
+};
+
+// List and combo box answers for a missing item or a failure.
+constexpr intptr_t HostLbErr = -1;
+constexpr intptr_t HostCbErr = -1;
+
+// Notifications in the high word of WM_COMMAND's wParam: edit fields, list boxes (LBS_NOTIFY) and combo boxes.
+enum HostNotification : uint32_t {
+  HostEnSetFocus = 0x0100,
+  HostEnKillFocus = 0x0200,
+  HostEnChange = 0x0300,
+  HostLbnSelChange = 1,
+  HostLbnDblClk = 2,
+  HostLbnSetFocus = 4,
+  HostLbnKillFocus = 5,
+  HostCbnSelChange = 1,
+  HostCbnSetFocus = 3,
+  HostCbnKillFocus = 4,
+  HostCbnDropDown = 7,
+  HostCbnCloseUp = 8,
 };
 
 // The notification a button sends its parent (in the high word of WM_COMMAND's wParam) when it is clicked.
@@ -138,12 +179,17 @@ enum HostWindowStyle : uint32_t {
   HostWsMinimizeBox = 0x00020000,
   HostWsMaximizeBox = 0x00010000,
   HostWsTabStop = 0x00010000,  // on dialog controls
+  HostWsGroup = 0x00020000,    // on dialog controls
   HostWsOverlappedWindow = 0x00CF0000,
   HostDsModalFrame = 0x00000080,  // dialog templates: a thick dialog frame
   HostSsCenter = 0x00000001,      // static controls: centred text
   HostEsMultiline = 0x00000004,   // edit fields
   HostBsDefPushButton = 0x00000001,  // buttons: the default button's thick frame
   HostSbsVert = 0x00000001,       // scroll-bar controls: vertical
+  HostSsNoPrefix = 0x00000080,    // static controls: '&' shown as it is
+  HostEsAutoHScroll = 0x00000080, // edit fields: a single line scrolled sideways
+  HostLbsNotify = 0x00000001,     // list boxes: notify the parent
+  HostCbsDropDownList = 0x00000003,  // combo boxes: a field and a dropped list, no typing
 };
 
 enum HostClassStyle : uint32_t {
@@ -282,12 +328,18 @@ enum HostDlgCode : uint32_t {
   HostDlgcWantTab = 0x0002,
   HostDlgcWantAllKeys = 0x0004,
   HostDlgcWantChars = 0x0080,
+  HostDlgcDefPushButton = 0x0010,
+  HostDlgcUndefPushButton = 0x0020,
+  HostDlgcStatic = 0x0100,
+  HostDlgcButton = 0x2000,
 };
 
 // Dialog command ids.
 enum HostDialogId : uint32_t {
   HostIdOk = 1,
   HostIdCancel = 2,
+  HostIdYes = 6,
+  HostIdNo = 7,
 };
 
 enum HostPeekFlag : uint32_t {

@@ -37,3 +37,22 @@ void NativeTextDrawCentred(HostDc* dc, HostFont* font, const std::string& text, 
   }
   HostDcSelectFont(dc, old);
 }
+
+NativeLabel NativeLabelOf(const std::string& text) {
+  NativeLabel label;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '&' && i + 1 < text.size()) {
+      ++i;
+      if (text[i] != '&' && label.underline < 0) label.underline = static_cast<int32_t>(label.shown.size());
+    }
+    label.shown.push_back(text[i]);
+  }
+  return label;
+}
+
+char NativeLabelMnemonic(const std::string& text) {
+  const NativeLabel label = NativeLabelOf(text);
+  if (label.underline < 0) return 0;
+  const char c = label.shown[static_cast<size_t>(label.underline)];
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}

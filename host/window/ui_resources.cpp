@@ -102,6 +102,16 @@ const char* UiResourceText(const char* kind, int id) {
   return nullptr;
 }
 
+const uint8_t* UiResourceBytes(const char* kind, int id, uint32_t* size) {
+  *size = 0;
+  for (int i = 0; i < kResUiCount; ++i)
+    if (kResUi[i].id == id && std::strcmp(kResUi[i].kind, kind) == 0 && kResUi[i].bytes) {
+      *size = kResUi[i].size;
+      return kResUi[i].bytes;
+    }
+  return nullptr;
+}
+
 bool UiImageFromText(const char* text, UiImage* out) {
   if (!text) return false;
   std::istringstream lines(text);

@@ -12,6 +12,8 @@ struct HostModule;
 
 // The text of the program's own resource of this kind ("cursor", "icon", "dialog"), or null.
 const char* UiResourceText(const char* kind, int id);
+// The compiled bytes of the program's own resource of this kind ("dialog": the classic binary template), or null.
+const uint8_t* UiResourceBytes(const char* kind, int id, uint32_t* size);
 
 // A decoded cursor or icon image.
 struct UiImage {

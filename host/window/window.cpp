@@ -524,6 +524,11 @@ bool HostGetWindowRect(HostWindow* window, HostRect* out) {
   return true;
 }
 
+HostRect HostScreenRect() {
+  const HostSurface* screen = HostScreen()->surface;
+  return HostRect{0, 0, screen->width, screen->height};
+}
+
 bool HostGetClientRect(HostWindow* window, HostRect* out) {
   ServerWindow* w = ServerWindowFind(window);
   if (!w || !out) return false;

@@ -48,6 +48,7 @@ bool HostIsIconic(HostWindow* window);
 bool HostIsZoomed(HostWindow* window);
 
 bool HostGetWindowRect(HostWindow* window, HostRect* out);  // screen pixels
+HostRect HostScreenRect();  // the desktop's rectangle (GetWindowRect of the desktop window)
 bool HostGetClientRect(HostWindow* window, HostRect* out);  // {0, 0, width, height}
 bool HostClientToScreen(HostWindow* window, HostPoint* point);
 bool HostScreenToClient(HostWindow* window, HostPoint* point);

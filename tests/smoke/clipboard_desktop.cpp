@@ -112,7 +112,14 @@ int main(int /*argc*/, char** argv) {
 
   Check(RunXclip({"-i", "-selection", "clipboard"}, "\u03B2 \u2264 1\nnext", nullptr) == 0, "xclip -i exits 0");
   Check(ClipHasText(), "text set by xclip is there");
-  const std::string pasted = Pasted();
+  // xclip's server takes the selection in a process of its own after xclip -i exits: on a loaded machine the
+  // old owner may still answer for a moment, so wait (at most 5 s) for the new text.
+  std::string pasted = Pasted();
+  for (int k = 0; k < 100 && pasted != "\xE2 \xBC 1\nnext"; ++k) {
+    HostWaitMessage(nullptr, 50);
+    for (int n = 0; n < 50 && EventIsWaiting(); ++n) EventPumpOnceAny();
+    pasted = Pasted();
+  }
   Check(pasted == "\xE2 \xBC 1\nnext", "text set by xclip pastes as '\\xE2 \\xBC 1\\nnext', not '" + pasted + "'");
 
   PlatformShutdown();
