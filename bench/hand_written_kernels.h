@@ -78,7 +78,7 @@ inline Set Div(const Set& a, const Set& b) {
   });
 }
 inline Set Square(const Set& a) {
-  return Map(a, [](const IntervalPiece& p, IntervalPieceList& l) { IntervalRuleSmallPower<R>(p, 2, p.flags, l); });
+  return Map(a, [](const IntervalPiece& p, IntervalPieceList& l) { IntervalRuleSquare<R>(p, p.flags, l); });
 }
 inline Set Sqrt(const Set& a) {
   return Map(a, [](const IntervalPiece& p, IntervalPieceList& l) { IntervalRuleSquareRoot(0, p, l); });

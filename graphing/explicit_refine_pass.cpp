@@ -181,6 +181,8 @@ void ColumnEraseOutside(GraphTask* task, const SpanNode* parent, const SpanNode*
 
 void RefineExplicitWork(GraphTask* task) {
   ColumnWork* w = &task->columnWork;
+  DeadlinePoll poll;
+  DeadlinePollStart(&poll, task->sliceDeadline);
   for (uint32_t round = 0;; ++round) {
     if (round % PassMemoryCheckRounds == 0 && !PassMemoryCheck(task, kMemoryBlock, kMemoryTotal)) return;
     if (!w->parent) {
@@ -202,7 +204,7 @@ void RefineExplicitWork(GraphTask* task) {
     } else {
       BeginSubColumn(task);
     }
-    if (DeadlineExpired(task->sliceDeadline)) return;
+    if (DeadlinePollExpired(&poll)) return;
   }
 }
 

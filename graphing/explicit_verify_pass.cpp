@@ -334,6 +334,8 @@ void VerifyExplicitStop(GraphTask* task, bool, bool) {
 
 void VerifyExplicitWork(GraphTask* task) {
   ColumnWork* w = &task->columnWork;
+  DeadlinePoll poll;
+  DeadlinePollStart(&poll, task->sliceDeadline);
   for (;;) {
     if (!w->parent) {
       SpanNode* node = LineQueueTake(task->lineQueue);
@@ -356,7 +358,7 @@ void VerifyExplicitWork(GraphTask* task) {
       SubIntervalStep(task);
       if (w->piece >= w->pieces) FinishColumn(task);
     }
-    if (DeadlineExpired(task->sliceDeadline)) return;
+    if (DeadlinePollExpired(&poll)) return;
   }
 }
 

@@ -81,7 +81,7 @@ void CellWorkFreeScratch(GraphTask* task) {
   task->cellWork.boxScratch = nullptr;
 }
 
-bool CellWorkEvaluate(GraphTask* task, Cell** cell, uint8_t* verdict) {
+bool CellWorkEvaluate(GraphTask* task, DeadlinePoll* poll, Cell** cell, uint8_t* verdict) {
   CellWork* w = &task->cellWork;
   CellQueue* q = task->cellQueue;
   if (q->dims == 0) {
@@ -101,7 +101,7 @@ bool CellWorkEvaluate(GraphTask* task, Cell** cell, uint8_t* verdict) {
     for (uint16_t d = 0; d < q->dims; ++d) EvalContextBind(task->context, static_cast<uint16_t>(2 + d), &w->boxScratch[d].lo);
     BoxIteratorFeed(&w->iterator, Verdict(EvalContextRun(task->context)));
     ++task->evaluations;
-    if (DeadlineExpired(task->sliceDeadline)) {
+    if (DeadlinePollExpired(poll)) {
       *cell = w->iterator.cell;
       return false;
     }
@@ -134,6 +134,8 @@ void CellWorkKeep(GraphTask* task, Cell* cell) { CellWorkDecide(task, cell, Cell
 
 void RefineImplicitWork(GraphTask* task) {
   CellWork* w = &task->cellWork;
+  DeadlinePoll poll;
+  DeadlinePollStart(&poll, task->sliceDeadline);
   for (uint32_t round = 0;; ++round) {
     if (round % PassMemoryCheckRounds == 0 && !PassMemoryCheck(task, kMemoryBlock, kMemoryTotal)) return;
     if (!w->parent) {
@@ -148,7 +150,7 @@ void RefineImplicitWork(GraphTask* task) {
       BeginSubCell(task);
     }
     uint8_t verdict = 0;
-    if (!CellWorkEvaluate(task, &w->current, &verdict)) return;
+    if (!CellWorkEvaluate(task, &poll, &w->current, &verdict)) return;
     CellWorkDecide(task, w->current, verdict);
     w->current = nullptr;
     if (++w->subIndex == 4) {
@@ -158,7 +160,7 @@ void RefineImplicitWork(GraphTask* task) {
     } else {
       BeginSubCell(task);
     }
-    if (DeadlineExpired(task->sliceDeadline)) return;
+    if (DeadlinePollExpired(&poll)) return;
   }
 }
 

@@ -7,6 +7,7 @@
 
 struct ByteStream;
 struct Cell;
+struct DeadlinePoll;
 struct GraphTask;
 
 void RefineImplicitWork(GraphTask* task);
@@ -20,9 +21,9 @@ bool RefineImplicitLoadState(ByteStream* in, GraphTask* task);
 void CellWorkAllocScratch(GraphTask* task);
 void CellWorkFreeScratch(GraphTask* task);
 // Evaluates the cell held in *cell over its world box. With extra dimensions the box iteration may stop at the
-// deadline: false, and the next call with the same cell goes on with it (boxIdle clear). On true *cell is the
+// poll's deadline: false, and the next call with the same cell goes on with it (boxIdle clear). On true *cell is the
 // cell to decide (the iteration may have moved it) and *verdict its verdict.
-bool CellWorkEvaluate(GraphTask* task, Cell** cell, uint8_t* verdict);
+bool CellWorkEvaluate(GraphTask* task, DeadlinePoll* poll, Cell** cell, uint8_t* verdict);
 // Outside: erased and done; inside: done, kept drawn; undecided: requeued. Inside and outside lower remaining
 // unless the queue reads the layer for its mask.
 void CellWorkDecide(GraphTask* task, Cell* cell, uint8_t verdict);

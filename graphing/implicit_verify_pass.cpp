@@ -185,6 +185,8 @@ void VerifyImplicitStop(GraphTask* task, bool, bool) {
 
 void VerifyImplicitWork(GraphTask* task) {
   CellWork* w = &task->cellWork;
+  DeadlinePoll poll;
+  DeadlinePollStart(&poll, task->sliceDeadline);
   for (;;) {
     if (w->step == CellStepNone) {
       Cell* cell = CellQueueTake(task->cellQueue);
@@ -201,7 +203,7 @@ void VerifyImplicitWork(GraphTask* task) {
       SampleStep(task);
     else
       CornerStep(task);
-    if (DeadlineExpired(task->sliceDeadline)) return;
+    if (DeadlinePollExpired(&poll)) return;
   }
 }
 

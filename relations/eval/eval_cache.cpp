@@ -115,6 +115,7 @@ void StagedStore(EvalCache* cache, uint16_t stage, EvalRegisters* registers) {
     case EvalStageConstant: cache->constantDone = 1; break;
     case EvalStageColumn: SlotStore(&cache->a, registers); break;
     case EvalStageRow: SlotStore(&cache->b, registers); break;
+    case EvalStageBoth: cache->keysUnchanged = 1; break;  // its registers hold the values for these keys
     default: break;
   }
 }
@@ -165,6 +166,7 @@ void EvalCacheFree(EvalCache* cache) {
 }
 
 void EvalCacheResize(EvalCache* cache, uint16_t columns, uint16_t rows) {
+  cache->keysUnchanged = 0;
   SlotResize(&cache->a, columns);
   SlotResize(&cache->b, rows);
 }
@@ -175,6 +177,7 @@ void EvalCacheSizeNeed(const EvalCache* cache, uint16_t columns, uint16_t rows, 
 }
 
 void EvalCacheClear(EvalCache* cache) {
+  cache->keysUnchanged = 0;
   SlotClear(&cache->a);
   SlotClear(&cache->b);
 }

@@ -1,7 +1,8 @@
 // Stage caches of the interval evaluator: before each stage of a staged program the interpreter asks the cache
 // whether the stage's registers already hold (or have just been given back) the values for the current cell,
 // and skips the stage when they do; after a stage it stores them. Slot A keeps the column-only stage per column
-// key, slot B the row-only stage per row key. Set the keys for every cell before running.
+// key, slot B the row-only stage per row key; the stage of both stays in its registers until the keys change, so
+// runs that bind only other variables skip it. Set the keys for every cell before running.
 #pragma once
 #include <cstdint>
 
@@ -17,7 +18,7 @@ enum EvalStage : uint16_t {
   EvalStageConstant = 0,
   EvalStageColumn = 1,  // depends only on the column variable
   EvalStageRow = 2,     // depends only on the row variable
-  EvalStageBoth = 3,    // both keys unchanged
+  EvalStageBoth = 3,    // depends on both: skipped while both keys are unchanged since it last ran
 };
 
 struct EvalCacheSlot {

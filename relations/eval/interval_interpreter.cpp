@@ -278,6 +278,11 @@ int32_t Verdict(const IntervalSet* result) {
 // Step codes: an operator's id, or one of these for the steps that are no plain operator.
 constexpr uint16_t StepHook = OperatorCount;       // the hook set flags the operator: its callback runs it
 constexpr uint16_t StepEuler = OperatorCount + 1;  // power or log whose base is the constant e
+// Powers and roots by a constant that no step writes, told apart once when the code is decoded.
+constexpr uint16_t StepSquare = OperatorCount + 2;      // x^2
+constexpr uint16_t StepSmallPower = OperatorCount + 3;  // x^n, n a small whole number from 1 up
+constexpr uint16_t StepPowerHalf = OperatorCount + 4;   // x^0.5
+constexpr uint16_t StepSquareRoot = OperatorCount + 5;  // the root of index 2
 
 // One instruction with its registers looked up, so that a run reads no code words and no operator table (but for
 // hooked instructions and k-th largest, which take their words from the code at pc).
@@ -292,6 +297,7 @@ struct EvalStep {
   IntervalSet* a;
   IntervalSet* b;     // null for unary operators
   IntervalSet* out;
+  IntervalSet* constant;  // the constant operand a constant form relies on, or null
 };
 
 }  // namespace
@@ -303,6 +309,28 @@ struct EvalSteps {
 };
 
 namespace {
+
+// A power whose exponent, or a root whose index, is a constant item that takes a form of its own: the step's
+// code for it, with the constant's register noted (the decoder drops the form if a step writes that register).
+void ConstantForm(const CompiledRelation* program, uint16_t op, const uint16_t* words, EvalStep* step) {
+  uint16_t item = op == OpPower ? words[1] : op == OpRoot ? words[0] : UINT16_MAX;
+  if (item == UINT16_MAX || program->items[item].kind != CodeItemConstant) return;
+  double v = program->items[item].value;
+  IntervalPiece point{v, v, 0};
+  uint16_t form = op;
+  if (op == OpRoot) {
+    if (IsPointTwo(point)) form = StepSquareRoot;
+  } else if (IsPointTwo(point)) {
+    form = StepSquare;
+  } else if (IsSmallPowerExponent(point)) {
+    form = StepSmallPower;
+  } else if (IsPointHalf(point)) {
+    form = StepPowerHalf;
+  }
+  if (form == op) return;
+  step->own = step->code = form;
+  step->constant = op == OpPower ? step->b : step->a;
+}
 
 // Reads one instruction at pc into step; false for anything the decoder does not take (an unknown opcode, a
 // word or a register out of range). next is the position of the following instruction.
@@ -329,6 +357,8 @@ bool DecodeOne(const CompiledRelation* program, EvalRegisters* registers, uint32
       if (!step->a || !step->b || !step->out) return false;
       if ((op == OpPower || op == OpLog) && program->items[words[0]].kind == CodeItemEuler)
         step->own = step->code = StepEuler;
+      else
+        ConstantForm(program, op, words, step);
       *next = pc + 4 + extra;
       return true;
     }
@@ -347,6 +377,7 @@ bool DecodeOne(const CompiledRelation* program, EvalRegisters* registers, uint32
       const uint16_t* operands = code + pc + 2 + extra;
       for (uint32_t k = 0; k <= count; ++k)
         if (!reg(operands[k])) return false;
+      step->out = reg(operands[count]);
       *next = pc + 3 + extra + count;
       return true;
     }
@@ -403,6 +434,17 @@ EvalSteps* DecodeSteps(const CompiledRelation* program, EvalRegisters* registers
     }
   }
   MemFree(stepAt);
+  // A constant form holds only while its constant's register keeps the value it was loaded with.
+  for (uint32_t i = 0; ok && i < count; ++i) {
+    EvalStep& s = steps[i];
+    if (!s.constant) continue;
+    for (uint32_t j = 0; j < count; ++j)
+      if (steps[j].out == s.constant) {
+        s.own = s.code = s.op;
+        s.constant = nullptr;
+        break;
+      }
+  }
   if (!ok) {
     MemFree(steps);
     return nullptr;
@@ -533,6 +575,10 @@ int32_t RunSteps(EvalContext* ctx, EvalSteps* list) {
       case OpMax: PairStep<IntervalRuleMax<R>>(s); break;
       case OpPower: PowerStep(s); break;
       case OpRoot: RootStep(s); break;
+      case StepSquare: PairStep<SquarePair>(s); break;
+      case StepSmallPower: PairStep<SmallPowerPair>(s); break;
+      case StepPowerHalf: PairStep<PowerHalfPair>(s); break;
+      case StepSquareRoot: PairStep<SquareRootPair>(s); break;
       case OpValueIf: PairStep<ValueIfPair, false>(s); break;
       case OpAnd: PairStep<AndPair, false>(s); break;
       case OpOr:

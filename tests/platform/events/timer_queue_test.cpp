@@ -185,6 +185,59 @@ TEST_F(TimerQueueTest, DeadlinesIncludingOneWhoseEndWrapped) {
   }
 }
 
+// A loop of steps costing 1 / stepsPerMs milliseconds each, polling a deadline of budget ms after every step:
+// how many steps it ran after the step at which the deadline had passed.
+TEST_F(TimerQueueTest, APolledDeadlineStopsALoopSoonAfterItPasses) {
+  struct Case {
+    uint32_t stepsPerMs;
+    int32_t budget;
+    uint32_t maxLate;
+  };
+  const Case cases[] = {
+      {1, 20, 0},     {3, 20, 0},     {80, 20, 15},  {1000, 20, DeadlinePollMaxStride - 1},
+      {5000, 5, DeadlinePollMaxStride - 1},          {1, 0, 0},  // expired before the first step
+      {1000, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.stepsPerMs << " steps a ms, budget " << c.budget);
+    HostClockSetFake(1000);
+    Deadline* d = DeadlineNew(c.budget);
+    if (c.budget == 0) HostClockAdvance(1);
+    DeadlinePoll poll;
+    DeadlinePollStart(&poll, d);
+    uint32_t steps = 0, expiredAt = 0;
+    bool stopped = false;
+    while (steps < 10000000 && !stopped) {
+      ++steps;
+      if (steps % c.stepsPerMs == 0) HostClockAdvance(1);
+      if (expiredAt == 0 && DeadlineExpired(d)) expiredAt = steps;
+      stopped = DeadlinePollExpired(&poll);
+      if (stopped && c.budget == 0) EXPECT_EQ(steps, 1u);
+    }
+    ASSERT_TRUE(stopped);
+    ASSERT_NE(expiredAt, 0u);
+    EXPECT_LE(steps - expiredAt, c.maxLate);
+    DeadlineFree(d);
+  }
+}
+
+// A clock that goes back while the loop runs counts as expired at the next reading.
+TEST_F(TimerQueueTest, APolledDeadlineStopsWhenTheClockGoesBack) {
+  HostClockSetFake(5000);
+  Deadline* d = DeadlineNew(1000);
+  DeadlinePoll poll;
+  DeadlinePollStart(&poll, d);
+  for (int i = 0; i < 5000; ++i) {
+    if (i % 100 == 99) HostClockAdvance(1);
+    ASSERT_FALSE(DeadlinePollExpired(&poll));
+  }
+  HostClockSetFake(4000);
+  uint32_t late = 0;
+  while (!DeadlinePollExpired(&poll)) ++late;
+  EXPECT_LT(late, DeadlinePollMaxStride);
+  DeadlineFree(d);
+}
+
 void Listen(void* data, uint8_t active) { gLog += std::string(static_cast<const char*>(data)) + char('0' + active); }
 
 // A listener that removes others while the broadcast runs: the removed ones are not called (their data may be

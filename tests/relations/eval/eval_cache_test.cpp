@@ -150,6 +150,41 @@ TEST_F(EvalCacheTest, KeysBeyondTheCapacityAreComputedNotSaved) {
   EXPECT_FALSE(Query(EvalStageColumn));
 }
 
+// The stage of both keys, once run, is skipped by later runs for the same keys (other variables bound anew)
+// until a key moves or the cache is reset, cleared or resized.
+TEST_F(EvalCacheTest, TheStageOfBothHoldsUntilAKeyMoves) {
+  EvalCacheResize(cache_, 4, 4);
+  struct Step {
+    const char* name;
+    void (*change)(EvalCache* cache);  // before the query, or null
+    bool unchanged;
+  };
+  const Step steps[] = {
+      {"stored for (1, 2)", nullptr, true},
+      {"the same keys again", [](EvalCache* c) { EvalCacheSetKeys(c, 1, 2); }, true},
+      {"the row moved", [](EvalCache* c) { EvalCacheSetKeys(c, 1, 3); }, false},
+      {"the column moved", [](EvalCache* c) { EvalCacheSetKeys(c, 0, 2); }, false},
+      {"reset", EvalCacheReset, false},
+      {"cleared", EvalCacheClear, false},
+      {"resized", [](EvalCache* c) { EvalCacheResize(c, 4, 4); }, false},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    EvalCacheSetKeys(cache_, 1, 2);
+    Store(EvalStageColumn);
+    Store(EvalStageRow);
+    Store(EvalStageBoth);
+    if (s.change) s.change(cache_);
+    EXPECT_EQ(Query(EvalStageBoth), s.unchanged);
+  }
+  // A cache that is switched off stores nothing, the stage of both included.
+  EvalCacheSetKeys(cache_, 2, 2);
+  EvalCacheDisable(cache_);
+  Store(EvalStageBoth);
+  EvalCacheEnable(cache_);
+  EXPECT_FALSE(Query(EvalStageBoth));
+}
+
 TEST(EvalCacheKinds, QueriesAnswerByStageForEachKindOfCache) {
   EvalRegisters* registers = EvalRegistersNew(2);
   struct Case {

@@ -260,6 +260,63 @@ TEST(InterpreterFastPaths, EveryOperatorGivesItsRuleAppliedPieceByPiece) {
   }
 }
 
+// Powers and roots by a constant item take their forms once at decoding; each must give the rule's result for
+// that constant, and a constant that a step overwrites must be read afresh at every run.
+TEST(InterpreterFastPaths, PowersAndRootsByAConstantGiveTheRuleForThatConstant) {
+  struct Case {
+    const char* name;
+    std::vector<uint16_t> code;  // item 0 the variable x, item 1 the constant, item 2 the result
+    double constant;
+    bool overwritten;  // a step writes the constant's register (x + x)
+  };
+  const Case cases[] = {
+      {"x^2", {OpPower, 0, 1, 2, OpEnd}, 2, false},       {"x^3", {OpPower, 0, 1, 2, OpEnd}, 3, false},
+      {"x^1", {OpPower, 0, 1, 2, OpEnd}, 1, false},       {"x^0.5", {OpPower, 0, 1, 2, OpEnd}, 0.5, false},
+      {"x^2.5", {OpPower, 0, 1, 2, OpEnd}, 2.5, false},   {"x^0", {OpPower, 0, 1, 2, OpEnd}, 0, false},
+      {"x^-2", {OpPower, 0, 1, 2, OpEnd}, -2, false},     {"root 2", {OpRoot, 1, 0, 2, OpEnd}, 2, false},
+      {"root 3", {OpRoot, 1, 0, 2, OpEnd}, 3, false},
+      {"x^(x+x)", {OpAdd, 0, 0, 1, OpPower, 0, 1, 2, OpEnd}, 2, true},
+      {"root(x+x, x)", {OpAdd, 0, 0, 1, OpRoot, 1, 0, 2, OpEnd}, 2, true},
+  };
+  PieceSource source(9021);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CodeItem items[3] = {};
+    items[0].kind = CodeItemVariable;
+    items[0].variable = 'x';
+    items[1].kind = CodeItemConstant;
+    items[1].value = c.constant;
+    std::vector<uint16_t> code = c.code;
+    CompiledRelation program{static_cast<uint16_t>(code.size()), code.data(), 3, items, 2};
+    EvalContext* decoded = EvalContextNew(&program, VarListFromProgram(&program), nullptr, nullptr);
+    EvalContext* words = EvalContextNew(&program, VarListFromProgram(&program), nullptr, nullptr);
+    ASSERT_NE(decoded->steps, nullptr);
+    EvalStepsFree(words->steps);
+    words->steps = nullptr;
+    uint16_t op = code[code.size() - 5];
+    for (int k = 0; k < 1500; ++k) {
+      Pieces a = source.Set(false);
+      Pieces expected;
+      if (!c.overwritten) {
+        Pieces point = {{c.constant, c.constant, 0}};
+        expected = op == OpPower ? Reference(op, a, point) : Reference(op, point, a);
+      }
+      for (EvalContext* ctx : {words, decoded}) {
+        IntervalSet* x = EvalContextRegister(ctx, 0);
+        IntervalSetClear(x);
+        for (const IntervalPiece& p : a) IntervalSetPush(x, p.lo, p.hi, p.flags);
+        EvalContextRun(ctx);
+        Pieces got = PiecesOf(EvalContextResult(ctx));
+        if (c.overwritten && ctx == words) expected = got;  // the run over the words reads the register
+        ASSERT_TRUE(SameBits(got, expected)) << (ctx == decoded ? "decoded" : "words") << ": " << PiecesText(a)
+                                             << " gave " << PiecesText(got) << ", the rule " << PiecesText(expected);
+      }
+    }
+    EvalContextFree(decoded);
+    EvalContextFree(words);
+  }
+}
+
 TEST(InterpreterFastPaths, DecodedStepsFollowTheHookSetOfEachRun) {
   static int calls;
   calls = 0;
