@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include "graphing/view/magnifier_lens.h"
+#include "graphing/view/view_fixture.h"
+#include "platform/graphics/draw_context.h"
+#include "platform/graphics/draw_primitives.h"
+#include "platform/events/cursor_state.h"
+#include "platform/graphics/main_port.h"
+
+namespace {
+
+// Every screen pixel of the pattern tells where it is.
+Color16 PatternAt(int32_t x, int32_t y) {
+  return Color16{static_cast<uint16_t>((x & 0xFF) * 0x101), static_cast<uint16_t>((y & 0xFF) * 0x101), 0x8080};
+}
+
+class MagnifierLensTest : public ViewTest {
+ protected:
+  void SetUp() override {
+    ViewTest::SetUp();
+    MagnifierLensInitClass();
+    window_ = WindowCreateAt(nullptr, "Lens", 8, 500, 300, 140, 140);
+    WindowShowFront(window_);
+    lens_ = ControlCreate(MagnifierLens, window_, 10, 10);
+    ControlResize(lens_, 100, 100);
+    ControlShow(lens_);
+    Settle();
+  }
+
+  // The pattern over the main port's area around a point, drawn where the lens's window is not.
+  static void PaintPattern(int16_t cx, int16_t cy, int16_t half) {
+    PortMakeCurrent(&MainPortGet()->port);
+    for (int32_t y = cy - half; y <= cy + half; ++y)
+      for (int32_t x = cx - half; x <= cx + half; ++x) {
+        if (x < 0 || y < 0) continue;
+        const Color16 c = PatternAt(x, y);
+        DrawWritePixel(static_cast<int16_t>(x), static_cast<int16_t>(y), &c);
+      }
+  }
+
+  HostColor LensPixel(int32_t x, int32_t y) {
+    HostDisplayFlush();
+    HostPoint p = ScreenOf(window_, static_cast<int16_t>(x), static_cast<int16_t>(y));
+    return HostSurfaceGetPixel(HostScreen()->surface, p.x, p.y);
+  }
+
+  MagnifierLensData* Data() { return static_cast<MagnifierLensData*>(lens_->classData); }
+
+  WindowRecord* window_ = nullptr;
+  ControlRecord* lens_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(MagnifierLensTest, ThreeTimesShowsEachSourcePixelAsABlock) {
+  MagnifierLensSetMagnification(lens_, 3);
+  MagnifierLensData* d = Data();
+  EXPECT_EQ(d->source.left, -15);
+  EXPECT_EQ(d->source.right, 16);
+  EXPECT_EQ(d->destination.right - d->destination.left, 93);
+  EXPECT_EQ(d->destination.left - (lens_->x + 1), 2);
+
+  const int16_t px = 200, py = 150;
+  PaintPattern(px, py, 20);
+  CursorSetPos(px, py);
+  HostHeadlessKey(0x11, false);  // no Ctrl: markers drawn, but only inside their square
+  d->lastH = -1;
+  MagnifierLensRefresh(lens_);
+  int32_t wrong = 0;
+  for (int32_t j = 0; j < 93; ++j)
+    for (int32_t i = 0; i < 93; ++i) {
+      const int32_t x = d->destination.left + i, y = d->destination.top + j;
+      if (x >= d->markerSquare.left && x < d->markerSquare.right && y >= d->markerSquare.top &&
+          y < d->markerSquare.bottom)
+        continue;
+      if (LensPixel(x, y) != Rgb(PatternAt(px + d->source.left + i / 3, py + d->source.top + j / 3))) ++wrong;
+    }
+  EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(MagnifierLensTest, HalfShowsA195PixelSquareIn97Pixels) {
+  MagnifierLensSetMagnification(lens_, -2);
+  MagnifierLensData* d = Data();
+  EXPECT_EQ(d->source.right - d->source.left, 195);
+  EXPECT_EQ(d->source.bottom - d->source.top, 195);
+  EXPECT_EQ(d->destination.right - d->destination.left, 97);
+  EXPECT_EQ(d->destination.bottom - d->destination.top, 97);
+}
+
+TEST_F(MagnifierLensTest, BeyondTheMainWindowIsBlack) {
+  MagnifierLensSetMagnification(lens_, 3);
+  MagnifierLensData* d = Data();
+  PaintPattern(3, 3, 20);
+  CursorSetPos(3, 3);
+  d->lastH = -1;
+  MagnifierLensRefresh(lens_);
+  // Source columns left of the screen's 0 are black; the first on-screen column shows the pattern.
+  EXPECT_EQ(LensPixel(d->destination.left + 1, d->destination.top + 60), HostRgb(0, 0, 0));
+  const int32_t firstOnScreen = -(3 + d->source.left);  // source column index of screen x 0
+  EXPECT_EQ(LensPixel(d->destination.left + 3 * firstOnScreen + 1, d->destination.bottom - 2),
+            Rgb(PatternAt(0, 3 + d->source.top + (93 - 2) / 3)));
+}
+
+// The markers step while nothing is held, stay put with Shift; the colour order flips at the dash length.
+TEST_F(MagnifierLensTest, ShiftFreezesTheMarkers) {
+  MagnifierLensData* d = Data();
+  ASSERT_EQ(d->dashLength, 12);
+  MagnifierLensPhaseStep(lens_);
+  EXPECT_EQ(d->phase, 2);
+  HostHeadlessKey(0x10, true);
+  Settle();
+  MagnifierLensPhaseStep(lens_);
+  EXPECT_EQ(d->phase, 2);
+  HostHeadlessKey(0x10, false);
+  Settle();
+  for (int i = 0; i < 5; ++i) MagnifierLensPhaseStep(lens_);
+  EXPECT_EQ(d->phase, 1);
+  EXPECT_EQ(d->colourOrder, 0);
+}
+
+// A resting pointer costs no copy: the refresh timer waits 100 ms instead of running every pass.
+TEST_F(MagnifierLensTest, ARestingPointerLetsTheLoopWait) {
+  CursorSetPos(100, 100);
+  for (int i = 0; i < 5; ++i) EventPumpOnceAny();
+  HostHeadlessRecord().waits.clear();
+  for (int i = 0; i < 5; ++i) EventPumpOnceAny();
+  for (int32_t w : HostHeadlessRecord().waits) EXPECT_GT(w, 0);
+  EXPECT_FALSE(HostHeadlessRecord().waits.empty());
+}
