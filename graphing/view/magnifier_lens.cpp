@@ -125,8 +125,7 @@ void CopyScreen(MagnifierLensData* d, int16_t h, int16_t v) {
   Rect16 source;
   RectOffset(d->source, h, v, &source);
   Rect16 screen;
-  MainWinContentRect(&screen);
-  RectOffset(screen, S(-screen.left), S(-screen.top), &screen);
+  MainWinFrameRect(&screen);
   PortState state;
   PortSaveState(&state);
   PortSetBitmap(d->bitmap);
@@ -247,6 +246,7 @@ int16_t MagnifierLensMagnification(ControlRecord* lens) { return Data(lens)->mag
 void MagnifierLensRefresh(ControlRecord* lens) {
   MagnifierLensData* d = Data(lens);
   if (!d->bitmap) return;
+  // The pointer in the main window's frame coordinates, which its drawing port (the screen) shares.
   int16_t h = 0, v = 0;
   CursorGetPos(&h, &v);
   const int32_t now = static_cast<int32_t>(TimeNowMillis());

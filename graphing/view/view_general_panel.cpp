@@ -7,7 +7,6 @@
 #include "controls/check_box.h"
 #include "controls/control.h"
 #include "controls/stack_box.h"
-#include "controls/text_block.h"
 #include "graphing/view/view_window.h"
 #include "platform/events/timer_queue.h"
 #include "platform/resources/string_list.h"
@@ -76,14 +75,12 @@ void GeneralPanelRefreshStatus(ViewWindow* view) {
   if (view->panelKind != ViewPanelGeneral) return;
   GeneralPanelState* s = State(view);
   if (!s->status) return;
-  const char* text = StatusText(view);
-  int16_t width = 0, height = 0;
-  TextMeasureLine(text, &width, &height);
-  CaptionBoxSetText(s->status, text);
+  CaptionBoxSetText(s->status, StatusText(view));
+  ControlResize(s->status, 0, 0);  // the label chooses its size for the text
+  const int16_t width = s->status->width;
   if (width == s->statusWidth) return;
   const bool grew = width > s->statusWidth;
   s->statusWidth = width;
-  ControlResize(s->status, 0, 0);
   if (!s->relayoutTimer)
     s->relayoutTimer = TimerSchedule(RelayoutFired, view, grew ? GeneralRefitGrewMs : GeneralRefitShrankMs);
 }

@@ -178,7 +178,8 @@ ViewWindow* ViewNew(Graph* graph, const ViewGeometry* geometry) {
                                 geometry->pictureYLow, geometry->pictureYHigh, geometry->refineLevels);
   LayerCanvasActivate(view->canvas, false);
   GeneralPanelRefreshStatus(view);
-  RelayoutWindow(view);
+  view->general.relayoutTimer = TimerCancelIfSet(view->general.relayoutTimer);  // laid out now
+  ViewRelayout(view);
   return view;
 }
 

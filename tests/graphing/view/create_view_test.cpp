@@ -57,7 +57,7 @@ TEST_F(CreateViewTest, FieldTextsGiveTheAlertsOfTheirKind) {
       {2, {"0", "2", "1", "1"}, false, 2, "The angular range is invalid."},
       {1, {"0", "1", "0", "1"}, true, -1,
        "The same variable should not be used for the domain and range. Please change one of the variables."},
-      {1, {"0", "1e-16", "0", "1"}, false, -1,
+      {1, {"0", "0.0000000000000001", "0", "1"}, false, -1,
        "The specified view region requires more numerical accuracy than this program uses. Sorry. You may get "
        "around this warning by appropriately modifying your equation."},
   };

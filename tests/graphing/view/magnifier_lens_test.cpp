@@ -19,6 +19,8 @@ class MagnifierLensTest : public ViewTest {
   void SetUp() override {
     ViewTest::SetUp();
     MagnifierLensInitClass();
+    pattern_ = WindowCreateAt(nullptr, "Pattern", 8, 100, 60, 300, 220);
+    WindowShowFront(pattern_);
     window_ = WindowCreateAt(nullptr, "Lens", 8, 500, 300, 140, 140);
     WindowShowFront(window_);
     lens_ = ControlCreate(MagnifierLens, window_, 10, 10);
@@ -27,25 +29,32 @@ class MagnifierLensTest : public ViewTest {
     Settle();
   }
 
-  // The pattern over the main port's area around a point, drawn where the lens's window is not.
-  static void PaintPattern(int16_t cx, int16_t cy, int16_t half) {
-    PortMakeCurrent(&MainPortGet()->port);
+  // The pattern on the screen around a point (screen coordinates), drawn in a window under it and composed.
+  void PaintPattern(int16_t cx, int16_t cy, int16_t half) {
+    PortMakeCurrent(&pattern_->port);
+    const HostPoint origin = ScreenOf(pattern_, 0, 0);
     for (int32_t y = cy - half; y <= cy + half; ++y)
       for (int32_t x = cx - half; x <= cx + half; ++x) {
-        if (x < 0 || y < 0) continue;
         const Color16 c = PatternAt(x, y);
-        DrawWritePixel(static_cast<int16_t>(x), static_cast<int16_t>(y), &c);
+        DrawWritePixel(static_cast<int16_t>(x - origin.x), static_cast<int16_t>(y - origin.y), &c);
       }
+    HostDisplayFlush();
   }
 
+  // What the lens drew, read from its window.
   HostColor LensPixel(int32_t x, int32_t y) {
-    HostDisplayFlush();
-    HostPoint p = ScreenOf(window_, static_cast<int16_t>(x), static_cast<int16_t>(y));
-    return HostSurfaceGetPixel(HostScreen()->surface, p.x, p.y);
+    PortMakeCurrent(&window_->port);
+    Color16 c{};
+    DrawReadPixel(static_cast<int16_t>(x), static_cast<int16_t>(y), &c);
+    return Rgb(c);
   }
+
+  // The pointer over a point of the main window's drawing port (the screen, where the main window's frame is).
+  static void PointerAt(int16_t x, int16_t y) { CursorSetPos(x, y); }
 
   MagnifierLensData* Data() { return static_cast<MagnifierLensData*>(lens_->classData); }
 
+  WindowRecord* pattern_ = nullptr;
   WindowRecord* window_ = nullptr;
   ControlRecord* lens_ = nullptr;
 };
@@ -62,7 +71,8 @@ TEST_F(MagnifierLensTest, ThreeTimesShowsEachSourcePixelAsABlock) {
 
   const int16_t px = 200, py = 150;
   PaintPattern(px, py, 20);
-  CursorSetPos(px, py);
+  ASSERT_EQ(HostSurfaceGetPixel(HostScreen()->surface, px, py), Rgb(PatternAt(px, py)));
+  PointerAt(px, py);
   HostHeadlessKey(0x11, false);  // no Ctrl: markers drawn, but only inside their square
   d->lastH = -1;
   MagnifierLensRefresh(lens_);
@@ -90,15 +100,23 @@ TEST_F(MagnifierLensTest, HalfShowsA195PixelSquareIn97Pixels) {
 TEST_F(MagnifierLensTest, BeyondTheMainWindowIsBlack) {
   MagnifierLensSetMagnification(lens_, 3);
   MagnifierLensData* d = Data();
-  PaintPattern(3, 3, 20);
-  CursorSetPos(3, 3);
+  HostDisplayFlush();
+  PointerAt(3, 3);
   d->lastH = -1;
   MagnifierLensRefresh(lens_);
-  // Source columns left of the screen's 0 are black; the first on-screen column shows the pattern.
-  EXPECT_EQ(LensPixel(d->destination.left + 1, d->destination.top + 60), HostRgb(0, 0, 0));
-  const int32_t firstOnScreen = -(3 + d->source.left);  // source column index of screen x 0
-  EXPECT_EQ(LensPixel(d->destination.left + 3 * firstOnScreen + 1, d->destination.bottom - 2),
-            Rgb(PatternAt(0, 3 + d->source.top + (93 - 2) / 3)));
+  // Source columns and rows left of and above the screen's 0 are black; the rest show the screen.
+  int32_t wrong = 0;
+  for (int32_t j = 0; j < 93; j += 3)
+    for (int32_t i = 0; i < 93; i += 3) {
+      const int32_t sx = 3 + d->source.left + i / 3, sy = 3 + d->source.top + j / 3;
+      const int32_t x = d->destination.left + i, y = d->destination.top + j;
+      if (x >= d->markerSquare.left && x < d->markerSquare.right && y >= d->markerSquare.top &&
+          y < d->markerSquare.bottom)
+        continue;
+      const HostColor want = sx < 0 || sy < 0 ? HostRgb(0, 0, 0) : HostSurfaceGetPixel(HostScreen()->surface, sx, sy);
+      if (LensPixel(x, y) != want) ++wrong;
+    }
+  EXPECT_EQ(wrong, 0);
 }
 
 // The markers step while nothing is held, stay put with Shift; the colour order flips at the dash length.
@@ -120,7 +138,7 @@ TEST_F(MagnifierLensTest, ShiftFreezesTheMarkers) {
 
 // A resting pointer costs no copy: the refresh timer waits 100 ms instead of running every pass.
 TEST_F(MagnifierLensTest, ARestingPointerLetsTheLoopWait) {
-  CursorSetPos(100, 100);
+  PointerAt(100, 100);
   for (int i = 0; i < 5; ++i) EventPumpOnceAny();
   HostHeadlessRecord().waits.clear();
   for (int i = 0; i < 5; ++i) EventPumpOnceAny();

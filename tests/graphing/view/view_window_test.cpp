@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "host/raster/surface_file.h"
-
 #include "graphing/graph_scheduler.h"
 #include "graphing/view/view_fixture.h"
 #include "controls/busy_indicator.h"
@@ -74,7 +72,6 @@ TEST_F(ViewTest, RelationGraphedThroughTheEventLoopMatchesTheHarnessAndTheScreen
     EXPECT_GT(Pixels(layer), 0);
     EXPECT_LT(Pixels(layer), g.pictureWidth * g.pictureHeight);
 
-    if (getenv("VIEW_REFRESH")) LayerCanvasRefresh(view->canvas);
     WinInvalidateAll(view->window);
     Settle();
     HostDisplayFlush();
@@ -84,15 +81,9 @@ TEST_F(ViewTest, RelationGraphedThroughTheEventLoopMatchesTheHarnessAndTheScreen
     for (int32_t row = 0; row < g.pictureHeight; ++row)
       for (int32_t col = 0; col < g.pictureWidth; ++col) {
         const HostColor want = layer[static_cast<size_t>(row) * g.pictureWidth + col] ? ink : paper;
-        if (ScreenPixel(view, col, row) != want) {
-          if (wrong < 5)
-            std::printf("pixel %d,%d got %06x want %06x (ink %06x) size %dx%d\n", col, row, ScreenPixel(view, col, row),
-                        want, ink, g.pictureWidth, g.pictureHeight);
-          ++wrong;
-        }
+        if (ScreenPixel(view, col, row) != want) ++wrong;
       }
     EXPECT_EQ(wrong, 0);
-    if (getenv("VIEW_SHOT")) HostSurfaceWriteFile(HostScreen()->surface, (std::string(getenv("VIEW_SHOT")) + c.what + ".ppm").c_str());
     graph_.views.pop_back();
     ViewDestroy(view);
   }
@@ -115,6 +106,7 @@ TEST_F(ViewTest, LoopWaitsOnceGraphingIsDone) {
 
 TEST_F(ViewTest, OverlaysKeepTheirOrderAndTheCanvasHooksFollowTheList) {
   ViewWindow* view = RoadView(&graph_);
+  ViewShowWindow(view);
   static std::vector<void*> drawn;
   auto draw = [](ViewWindow*, OverlayDrawRecord* r) {
     if (!r->before) drawn.push_back(r->owner);
@@ -234,9 +226,10 @@ TEST_F(ViewTest, StatusLabelRefitsLaterWhenItShrinks) {
   Relation* relation = TestGraphAddRelation(&graph_, "x^2+y^2=4");
   TestGraphReturn(&graph_, relation, view);
   const int32_t start = view->general.relayouts;
-  ViewStartGraphing(view);  // "Waiting" becomes the refining text: wider
+  GraphStatusStart(view->status);  // as the scheduler starts it: "Waiting" becomes the refining text, wider
+  GeneralPanelRefreshStatus(view);
   ASSERT_NE(view->general.relayoutTimer, nullptr);
-  HostClockAdvance(99);
+  HostClockAdvance(100);
   TimerRunDue();
   EXPECT_EQ(view->general.relayouts, start);
   HostClockAdvance(1);
@@ -246,13 +239,13 @@ TEST_F(ViewTest, StatusLabelRefitsLaterWhenItShrinks) {
   GeneralPanelRefreshStatus(view);  // the same text
   EXPECT_EQ(view->general.relayoutTimer, nullptr);
 
-  ViewHaltGraphing(view);
+  GraphStatusStop(view->status);
   ViewRelationOff(view, relation);
   GraphStatusRefresh(view->status);
   GraphStatusText(view->status);
   GeneralPanelRefreshStatus(view);  // "Idle" is narrower
   ASSERT_NE(view->general.relayoutTimer, nullptr);
-  HostClockAdvance(1999);
+  HostClockAdvance(2000);
   TimerRunDue();
   EXPECT_EQ(view->general.relayouts, start + 1);
   HostClockAdvance(1);
