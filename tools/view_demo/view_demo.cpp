@@ -73,6 +73,7 @@ void TypingKey(WindowRecord* w, KeyRecord* key, int16_t, int16_t) {
     ViewAddRelation(gGraph.view, &gGraph.relation);
     ViewActivateRelation(gGraph.view, &gGraph.relation);
     ViewShowWindow(gGraph.view);
+    WindowMoveTo(gGraph.view->window, 40, 370);  // clear of the start-up's loading notice
     ViewStartGraphing(gGraph.view);
     TimerSchedule(Report, nullptr, 200);
     return;
@@ -158,8 +159,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   gGraph.view = ViewNew(&gGraph, &geometry);
-  WindowMoveTo(gGraph.view->window, 40, 120);
   ViewShowWindow(gGraph.view);
+  WindowMoveTo(gGraph.view->window, 40, 370);
 
   WindowRecord* typing = WindowCreateAt(nullptr, "Relation", 8, 40, 20, 400, 40);
   typing->handlers[WindowSlotDraw] = reinterpret_cast<WindowHandlerFn>(DrawTyping);

@@ -19,7 +19,7 @@ Xvfb -displayfd 3 -screen 0 1000x700x24 -nolisten tcp 3>"$out/display" 2>"$out/x
 xvfb=$!
 for _ in $(seq 100); do [[ -s $out/display ]] && break; sleep 0.1; done
 export DISPLAY=:$(head -1 "$out/display")
-"$demo" --size 300 190 --bounds -3 3 -2 2 --out "$out/view" >"$out/demo.log" 2>&1 &
+"$demo" --size 390 260 --bounds -3 3 -2 2 --out "$out/view" >"$out/demo.log" 2>&1 &
 app=$!
 win=$(timeout 30 xdotool search --sync --name '^Curvix' | head -1)
 [[ -n $win ]] || { echo "no main window"; cat "$out/demo.log"; exit 1; }
