@@ -65,6 +65,7 @@ void Draw(ControlRecord* c) {
   PortSetPattern(1);
   DrawRectFill(Bounds(c));
   if (d->canvas) LayerCanvasRedrawRect(d->canvas, d->canvas->bounds);
+  if (d->afterDraw) d->afterDraw(c);
 }
 
 void MouseEnter(ControlRecord* c) {
@@ -187,6 +188,10 @@ void PicturePaneSetTool(ControlRecord* pane, void (*onEnterLeave)(ControlRecord*
 void PicturePaneSetReporting(ControlRecord* pane, bool beforeButton, bool afterButton) {
   Data(pane)->reportBeforeButton = beforeButton ? 1 : 0;
   Data(pane)->reportAfterButton = afterButton ? 1 : 0;
+}
+
+void PicturePaneSetAfterDraw(ControlRecord* pane, void (*afterDraw)(ControlRecord*)) {
+  Data(pane)->afterDraw = afterDraw;
 }
 
 bool PicturePanePointerInside(ControlRecord* pane) { return Data(pane)->pointerInside != 0; }

@@ -27,6 +27,7 @@ struct PicturePaneData {
   uint8_t pointerInside;
   int16_t lastX, lastY;  // the pointer's last window position over the pane
   PicturePaneTool tool;
+  void (*afterDraw)(ControlRecord* pane);  // the owner's drawing beyond the picture (decorations), or null
 };
 
 extern ControlOps* PicturePane;
@@ -44,5 +45,6 @@ void PicturePaneSetTool(ControlRecord* pane, void (*onEnterLeave)(ControlRecord*
                         void (*onKey)(ControlRecord*, KeyRecord*));
 void PicturePaneSetReporting(ControlRecord* pane, bool beforeButton, bool afterButton);
 bool PicturePanePointerInside(ControlRecord* pane);
+void PicturePaneSetAfterDraw(ControlRecord* pane, void (*afterDraw)(ControlRecord* pane));
 void PicturePaneSuspendTool(ControlRecord* pane);
 void PicturePaneResumeTool(ControlRecord* pane);

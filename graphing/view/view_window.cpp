@@ -8,6 +8,7 @@
 #include "controls/window_helpers.h"
 #include "graphing/graph_scheduler.h"
 #include "graphing/view/picture_pane.h"
+#include "graphing/view/view_decorations.h"
 #include "graphing/view_reexpress.h"
 #include "platform/events/timer_queue.h"
 #include "platform/graphics/draw_context.h"
@@ -150,6 +151,8 @@ ViewWindow* ViewNew(Graph* graph, const ViewGeometry* geometry) {
   view->viewName = StrDuplicate(StringListGet(kUntitled));
   const int16_t w = geometry->pictureWidth, h = geometry->pictureHeight;
   view->pictureRect = Rect16{0, 0, h, w};
+  view->drawnArea = view->pictureRect;
+  view->ticks = *ViewDefaultTickSettings();
 
   char* title = WindowTitle(view);
   view->window = WindowCreateAt(nullptr, title, kViewWindowFlags, 0, 0, S(w + 2 * kContentMargin),
@@ -188,6 +191,7 @@ void ViewDestroy(ViewWindow* view) {
   view->destroying = 1;
   if (WindowFrontmost(nullptr) == view->window) OnDeactivate(view->window);
   ViewSwitchPanel(view, ViewPanelNone);
+  ViewDecorationsFree(view);
   if (view->active) GraphSchedulerRemoveView(view);
   view->active = 0;
   if (view->canvas) LayerCanvasSetInactive(view->canvas);
@@ -398,6 +402,29 @@ void ViewPictureChanged(ViewWindow* view) {
 void ViewScheduleChangeNotice(ViewWindow* view) {
   if (view->changeNotice || view->destroying) return;
   view->changeNotice = TimerSchedule(ChangeNoticeFired, view, ViewChangeNoticeMs);
+}
+
+// --- Elements of the drawn area ---
+
+void ViewSetElementRect(ViewWindow* view, int16_t id, Rect16 rect) {
+  if (id < 0 || id >= ViewWindow::ElementCount) return;
+  view->elements[id] = rect;
+  view->elementSet[id] = 1;
+  Rect16 area = view->pictureRect;
+  for (int i = 0; i < ViewWindow::ElementCount; ++i)
+    if (view->elementSet[i]) RectUnion(area, view->elements[i], &area);
+  const Rect16& old = view->drawnArea;
+  if (area.top == old.top && area.left == old.left && area.bottom == old.bottom && area.right == old.right) return;
+  view->drawnArea = area;
+  PicturePaneSetOrigin(view->pane, S(-area.left), S(-area.top));
+  ControlResize(view->pane, S(area.right - area.left), S(area.bottom - area.top));
+  ViewRelayout(view);
+  SendEvent(view, GraphEventViewResized);
+}
+
+void ViewPictureSize(const ViewWindow* view, int16_t* width, int16_t* height) {
+  if (width) *width = S(view->drawnArea.right - view->drawnArea.left);
+  if (height) *height = S(view->drawnArea.bottom - view->drawnArea.top);
 }
 
 // --- Panels ---

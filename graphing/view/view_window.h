@@ -8,11 +8,13 @@
 #include "graphing/graph_status.h"
 #include "graphing/layer_canvas.h"
 #include "graphing/view/view_general_panel.h"
+#include "graphing/view_tick_settings.h"
 #include "graphing/view_geometry.h"
 #include "platform/graphics/color16.h"
 #include "platform/graphics/draw_style.h"
 #include "platform/graphics/rect16.h"
 
+struct BitmapPort;
 struct ControlRecord;
 struct ExprNode;
 struct Graph;     // the graph document, opaque here
@@ -108,6 +110,15 @@ struct ViewWindow {
   uint8_t graphsRelations;
   uint8_t destroying;  // no events while the view is taken down
   GeneralPanelState general;  // while the General panel is shown
+  ViewTickSettings ticks;
+  uint8_t decorationsShown;
+  BitmapPort* decorations;  // one-bit, element 1's size: black where decorations are drawn
+  BitmapPort* halo;         // the same for the halo, or null without an outline
+  // Element rectangles in picture coordinates: 1 the decorations, 2 the picture of a picture view.
+  static constexpr int ElementCount = 3;
+  uint8_t elementSet[ElementCount];
+  Rect16 elements[ElementCount];
+  Rect16 drawnArea;  // the union of the picture rectangle and every element
 };
 
 // A normal view of the geometry (copied): a hidden window with the pane, the status, no relations.
@@ -148,6 +159,11 @@ void ViewRedrawOverlaysFrom(ViewWindow* view, uint16_t level);
 void ViewInvalidatePicture(ViewWindow* view);
 void ViewPictureChanged(ViewWindow* view);
 void ViewScheduleChangeNotice(ViewWindow* view);
+
+// The element's rectangle (picture coordinates) replaced or added; a new drawn area moves the picture in the
+// pane so the area starts at the pane's top-left, sizes the pane to it and sends the graph event 5.
+void ViewSetElementRect(ViewWindow* view, int16_t id, Rect16 rect);
+void ViewPictureSize(const ViewWindow* view, int16_t* width, int16_t* height);
 
 // Panels whose builders are not here switch to an empty container.
 void ViewRelayout(ViewWindow* view);

@@ -2,7 +2,7 @@
 // into it and Return add the relation to the view and start graphing. When graphing is finished the driver
 // writes where the picture lies on the screen and the harness's layer for the same picture, so a script can
 // compare a screenshot with it. Developer tooling, not part of the program.
-// Usage: curvix-view-demo [--size W H] [--bounds XMIN XMAX YMIN YMAX] [--out PREFIX]
+// Usage: curvix-view-demo [--size W H] [--bounds XMIN XMAX YMIN YMAX] [--ticks] [--out PREFIX]
 //   PREFIX.txt gets "picture X Y W H R G B" (screen rectangle, relation colour), PREFIX.pbm the harness layer.
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +12,7 @@
 #include "controls/control_kit.h"
 #include "controls/text_block.h"
 #include "graphing/pass_kind.h"
+#include "graphing/view/view_decorations.h"
 #include "graphing/view/view_startup.h"
 #include "graphing/view/view_window.h"
 #include "graphing/view/picture_pane.h"
@@ -123,16 +124,19 @@ int main(int argc, char** argv) {
   int32_t width = 300, height = 200;
   double bounds[4] = {-3, 3, -2, 2};
   gGraph.out = "view_demo";
+  bool ticks = false;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--size") && i + 2 < argc) {
       width = std::atoi(argv[++i]);
       height = std::atoi(argv[++i]);
     } else if (!std::strcmp(argv[i], "--bounds") && i + 4 < argc) {
       for (double& b : bounds) b = std::atof(argv[++i]);
+    } else if (!std::strcmp(argv[i], "--ticks")) {
+      ticks = true;
     } else if (!std::strcmp(argv[i], "--out") && i + 1 < argc) {
       gGraph.out = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: curvix-view-demo [--size W H] [--bounds XMIN XMAX YMIN YMAX] [--out PREFIX]\n");
+      std::fprintf(stderr, "usage: curvix-view-demo [--size W H] [--bounds XMIN XMAX YMIN YMAX] [--ticks] [--out PREFIX]\n");
       return 1;
     }
   }
@@ -159,6 +163,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   gGraph.view = ViewNew(&gGraph, &geometry);
+  if (ticks) ViewShowDecorations(gGraph.view, true);
   ViewShowWindow(gGraph.view);
   WindowMoveTo(gGraph.view->window, 40, 370);
 

@@ -6,6 +6,7 @@
 #include "graphing/graph_task.h"
 #include "graphing/pass_kind.h"
 #include "graphing/view/picture_pane.h"
+#include "graphing/view/view_decorations.h"
 #include "graphing/view/view_startup.h"
 #include "graphing/view/view_window.h"
 #include "graphing/view/test_graph.h"

@@ -252,3 +252,50 @@ TEST_F(ViewTest, StatusLabelRefitsLaterWhenItShrinks) {
   TimerRunDue();
   EXPECT_EQ(view->general.relayouts, start + 2);
 }
+
+// Decorations are masked over the picture in the tick colour, and their bounds become element 1 of the drawn
+// area; a mask of halo bits alone draws nothing and leaves the area at the picture's size.
+TEST_F(ViewTest, DecorationsPaintTheAxesAndAHaloOnlyMaskDrawsNothing) {
+  ViewWindow* view = RoadView(&graph_);
+  ViewShowWindow(view);
+  WindowMoveTo(view->window, 10, 300);
+  auto axisPixels = [&] {
+    WinInvalidateAll(view->window);
+    Settle();
+    HostDisplayFlush();
+    int16_t h = 0, v = 0;
+    PicturePaneGeometry(view->pane, &h, &v, nullptr, nullptr);
+    int32_t black = 0;
+    for (int32_t row = 0; row < view->geometry.pictureHeight; ++row) {
+      HostPoint p = ScreenOf(view->window, static_cast<int16_t>(view->pane->x + h + 40),
+                             static_cast<int16_t>(view->pane->y + v + row));
+      black += HostSurfaceGetPixel(HostScreen()->surface, p.x, p.y) == HostRgb(0, 0, 0) ? 1 : 0;
+    }
+    return black;
+  };
+  EXPECT_EQ(axisPixels(), 0);
+
+  view->ticks.mask = AxesMaskHaloLines | AxesMaskHaloLabels;
+  ASSERT_TRUE(ViewShowDecorations(view, true));
+  EXPECT_FALSE(ViewHasOverlay(view, ViewOverlayAxes, nullptr));
+  int16_t w = 0, h = 0;
+  ViewPictureSize(view, &w, &h);
+  EXPECT_EQ(w, view->geometry.pictureWidth);
+  EXPECT_EQ(h, view->geometry.pictureHeight);
+  EXPECT_EQ(axisPixels(), 0);
+
+  view->ticks.mask = AxesMaskLine1 | AxesMaskLine2 | AxesMaskTicks1 | AxesMaskTicks2 | AxesMaskLow1 | AxesMaskHigh1;
+  view->ticks.outline = 1;
+  ViewDecorationsUpdate(view);
+  EXPECT_TRUE(ViewHasOverlay(view, ViewOverlayAxes, nullptr));
+  ASSERT_NE(view->decorations, nullptr);
+  ASSERT_NE(view->halo, nullptr);
+  const int32_t drawn = axisPixels();
+  EXPECT_GE(drawn, 1);  // the horizontal axis (and a tick) cross the column
+  EXPECT_LE(drawn, 12);
+
+  ASSERT_TRUE(ViewShowDecorations(view, false));
+  EXPECT_FALSE(ViewHasOverlay(view, ViewOverlayAxes, nullptr));
+  EXPECT_EQ(view->decorations, nullptr);
+  EXPECT_EQ(axisPixels(), 0);
+}
