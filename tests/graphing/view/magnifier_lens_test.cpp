@@ -145,3 +145,36 @@ TEST_F(MagnifierLensTest, ARestingPointerLetsTheLoopWait) {
   for (int32_t w : HostHeadlessRecord().waits) EXPECT_GT(w, 0);
   EXPECT_FALSE(HostHeadlessRecord().waits.empty());
 }
+
+// Black and white dashes alternate out from the centre; while Ctrl is held a refresh draws none, and the next
+// refresh after Ctrl is released draws them again.
+TEST_F(MagnifierLensTest, MarkersAlternateAndCtrlHidesThem) {
+  MagnifierLensSetMagnification(lens_, 3);
+  MagnifierLensData* d = Data();
+  const int16_t px = 200, py = 150;
+  PaintPattern(px, py, 20);
+  PointerAt(px, py);
+  auto markerPixels = [&](HostColor colour) {
+    int32_t n = 0;
+    for (int32_t x = d->markerSquare.left; x < d->markerSquare.right; ++x)
+      n += LensPixel(x, d->centreV) == colour ? 1 : 0;
+    return n;
+  };
+  HostHeadlessKey(0x11, true);
+  Settle();
+  d->lastH = -1;
+  MagnifierLensRefresh(lens_);
+  EXPECT_EQ(markerPixels(HostRgb(0, 0, 0)), 0);
+  EXPECT_EQ(markerPixels(HostRgb(255, 255, 255)), 0);
+  HostHeadlessKey(0x11, false);
+  Settle();
+  d->lastH = -1;
+  MagnifierLensRefresh(lens_);
+  const int32_t black = markerPixels(HostRgb(0, 0, 0)), white = markerPixels(HostRgb(255, 255, 255));
+  EXPECT_GT(black, 0);
+  EXPECT_GT(white, 0);
+  // With colour order 1 the centre has no dash of black: the first dashes out from it are black, then white.
+  EXPECT_EQ(d->colourOrder, 1);
+  EXPECT_EQ(LensPixel(d->centreH + d->dashLength / 2, d->centreV), HostRgb(0, 0, 0));
+  EXPECT_EQ(LensPixel(d->centreH + d->dashLength + d->dashLength / 2, d->centreV), HostRgb(255, 255, 255));
+}
