@@ -99,7 +99,7 @@ void StartUp() {
   LayerCanvasSetInactive(gGraph.canvas);
   gGraph.status = GraphStatusNew(nullptr, gGraph.canvas, -10, 10, -10, 10, 10);
   NewTask();
-  static const GraphSchedulerViewOps ops{StatusOf, SliceTick};
+  static const GraphSchedulerViewOps ops{StatusOf, SliceTick, nullptr};
   GraphSchedulerSetViewOps(&ops);
   GraphSchedulerSetIdleSource(Idle);
   GraphSchedulerAddView(kView);

@@ -19,6 +19,13 @@ void GraphSchedulerTick(void*);
 
 void Arm(int32_t delayMs) { gScheduler.timer = TimerSchedule(GraphSchedulerTick, nullptr, delayMs); }
 
+bool AnyViewHasWork() {
+  if (!gViewOps.hasWork) return true;
+  for (uint16_t i = 0; i < gScheduler.viewCount; ++i)
+    if (gViewOps.hasWork(gScheduler.views[i])) return true;
+  return false;
+}
+
 void GraphSchedulerTick(void*) {
   gScheduler.timer = nullptr;  // the entry that called us is gone
   if (gScheduler.pauseCount > 0) {
@@ -31,7 +38,7 @@ void GraphSchedulerTick(void*) {
   ViewWindow* view = gScheduler.views[gScheduler.current];
   SliceParams params = GraphSliceParamsForIdle(idle);
   // The successor is armed first, so a nested loop inside the view's step does not lose the scheduler.
-  Arm(0);
+  Arm(AnyViewHasWork() ? 0 : GraphSchedulerIdleTickMs);
   if (gViewOps.sliceTick) gViewOps.sliceTick(view, &params);
 }
 

@@ -16,12 +16,15 @@ struct GraphScheduler {
   ViewWindow** views;
 };
 
-// How the scheduler reaches a view: its status (started on registration, stopped on removal) and the slice
-// the tick gives it.
+// How the scheduler reaches a view: its status (started on registration, stopped on removal), the slice
+// the tick gives it, and whether it has work left (null: always). While some registered view has work the
+// next tick comes at once; otherwise the scheduler polls every GraphSchedulerIdleTickMs, so the loop waits.
 struct GraphSchedulerViewOps {
   GraphStatus* (*status)(ViewWindow* view);
   void (*sliceTick)(ViewWindow* view, SliceParams* params);
+  bool (*hasWork)(ViewWindow* view);
 };
+constexpr int32_t GraphSchedulerIdleTickMs = 100;
 void GraphSchedulerSetViewOps(const GraphSchedulerViewOps* ops);
 
 // Milliseconds since the user's last input; read only while the application is active (else idle is 0).

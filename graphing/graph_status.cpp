@@ -287,3 +287,11 @@ uint16_t GraphStatusMaxVariables(const GraphStatus* status) {
   }
   return most;
 }
+
+bool GraphStatusHasWork(const GraphStatus* status) {
+  for (uint16_t i = 0; i < status->taskCount; ++i) {
+    const GraphTask* task = status->tasks[i];
+    if (task->active && task->level > PassLevelAborted) return true;
+  }
+  return false;
+}

@@ -71,6 +71,8 @@ void GraphStatusStallText(GraphStatus* status);
 // One tick of the view's graphing: every active task at the highest level, from the last to the first.
 void GraphStatusRunTick(GraphStatus* status, SliceParams* params);
 void GraphStatusAbortAll(GraphStatus* status);
+// Some active task has not yet finished or been aborted.
+bool GraphStatusHasWork(const GraphStatus* status);
 uint32_t GraphStatusEvaluations(const GraphStatus* status);
 int32_t GraphStatusBytes(const GraphStatus* status);
 // Mean of the tasks' rates; false (and 0) unless every task has had more than one slice.

@@ -55,6 +55,7 @@ void GraphTaskSetLevel(GraphTask* task, uint16_t blockSize, int16_t level) {
     GraphTaskStopwatchStop(task);
   }
   PassKindInstall(task, PassKindForLevel(level, task->form), false);
+  if (level == PassLevelFinished) WorkAreaClearAll(task);
 }
 
 uint16_t GraphTaskPictureHeight(const GraphTask* task) {

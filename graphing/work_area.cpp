@@ -187,3 +187,14 @@ void WorkAreaDrawOverlay(GraphTask* task, Rect16 dstRect, bool intoPicture) {
   PortBlitMasked(&task->workBitmap->port, &task->workBitmap->port, source, source, dstRect);
   PortRestoreState(&saved);
 }
+
+void WorkAreaClearAll(GraphTask* task) {
+  if (!task->workBitmap) return;
+  Rect16 whole;
+  BmpBounds(task->workBitmap, &whole);
+  AreaBatch all{};
+  all.count = 1;
+  all.rects[0] = whole;
+  ClearBatch(task, &all);
+  if (gHooks.viewRedraw) gHooks.viewRedraw(task);
+}

@@ -48,3 +48,6 @@ void WorkAreaStartBatches(GraphTask* task);  // before a slice's Work, when the 
 void WorkAreaMarkInside(GraphTask* task, Rect16 rect);
 void WorkAreaMarkOutside(GraphTask* task, Rect16 rect);
 void WorkAreaFlush(GraphTask* task);  // both batches, at the end of a slice
+// Nothing pending any more: the whole work bitmap cleared (a finished task shows no work areas, also where a
+// verifying pass left areas it never marked) and the view redrawn.
+void WorkAreaClearAll(GraphTask* task);

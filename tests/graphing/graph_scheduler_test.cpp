@@ -35,6 +35,9 @@ void FakeSlice(ViewWindow* view, SliceParams* params) {
 
 uint32_t FakeIdle() { return gIdleMs; }
 
+bool gFakeWork = true;
+bool FakeHasWork(ViewWindow*) { return gFakeWork; }
+
 struct GraphSchedulerTicks : testing::Test {
   FakeView views[3] = {{'A', nullptr}, {'B', nullptr}, {'C', nullptr}};
 
@@ -42,7 +45,8 @@ struct GraphSchedulerTicks : testing::Test {
     HostClockUseFake(5000);
     TimerQueueInit();
     AppBroadcastActivation(1);
-    GraphSchedulerViewOps ops{FakeStatus, FakeSlice};
+    gFakeWork = true;
+    GraphSchedulerViewOps ops{FakeStatus, FakeSlice, FakeHasWork};
     GraphSchedulerSetViewOps(&ops);
     GraphSchedulerSetIdleSource(FakeIdle);
     gServed.clear();
@@ -77,6 +81,28 @@ TEST_F(GraphSchedulerTicks, TheFirstTickComes100MsAfterTheFirstViewAndTheNextAtT
   Step(1);
   EXPECT_EQ(gServed, "AA");
   EXPECT_EQ(TimerQueueCount(), 1u);
+}
+
+// Once no registered view has work the ticks come every 100 ms instead of at once, so the loop can wait; work
+// brings the immediate ticks back.
+TEST_F(GraphSchedulerTicks, WithoutWorkTheTicksComeEvery100Ms) {
+  Add(2);
+  Step(101);
+  EXPECT_EQ(gServed, "B");
+  gFakeWork = false;
+  Step(1);
+  EXPECT_EQ(gServed, "BA");
+  Step(100);
+  EXPECT_EQ(gServed, "BA");
+  Step(1);
+  EXPECT_EQ(gServed, "BAB");
+  gFakeWork = true;
+  Step(100);
+  EXPECT_EQ(gServed, "BAB");
+  Step(1);
+  EXPECT_EQ(gServed, "BABA");
+  Step(1);
+  EXPECT_EQ(gServed, "BABAB");
 }
 
 TEST_F(GraphSchedulerTicks, SliceLengthAndRateThresholdFollowIdleTime) {

@@ -153,9 +153,8 @@ TEST_F(WorkAreas, ShowMidRefinementMarksThePendingPixelsAndTheMarksClearThemUnti
       before = now;
     }
     EXPECT_EQ(task->level, PassLevelFinished);
-    // The implicit passes mark every area they decide; an explicit verifying pass may leave some behind.
-    if (task->form == TaskFormImplicit)
-      for (bool b : Bits(task->workBitmap)) ASSERT_FALSE(b);
+    // Nothing stays marked at Finished, in either form.
+    for (bool b : Bits(task->workBitmap)) ASSERT_FALSE(b);
     GraphStatusRemoveTask(status, task);
   }
 }

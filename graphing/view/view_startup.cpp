@@ -1,0 +1,62 @@
+#include "graphing/view/view_startup.h"
+
+#include "graphing/graph_scheduler.h"
+#include "graphing/graph_task.h"
+#include "graphing/graphing_startup.h"
+#include "graphing/view/picture_pane.h"
+#include "graphing/view/view_window.h"
+#include "graphing/work_area.h"
+#include "platform/events/cursor_state.h"
+#include "platform/events/input_state.h"
+
+namespace {
+
+ViewWindow* ViewOfTask(GraphTask* task) { return task->status ? task->status->view : nullptr; }
+
+GraphStatus* StatusOfView(ViewWindow* view) { return view->status; }
+bool ViewHasWork(ViewWindow* view) { return view->status && GraphStatusHasWork(view->status); }
+
+uint32_t IdleMillis() {
+  const int32_t idle = InputIdleMillis();
+  return idle > 0 ? static_cast<uint32_t>(idle) : 0;
+}
+
+void BusyCursor(bool on) { CursorSetKind(on ? CursorWait : CursorArrow); }
+
+void WorkAreaScreen(ViewWindow*, OverlayDrawRecord* record) {
+  if (record->before) return;
+  WorkAreaDrawOverlay(static_cast<GraphTask*>(record->owner), record->record.picture, false);
+}
+
+void OverlayAdd(GraphTask* task, int16_t level) {
+  ViewWindow* view = ViewOfTask(task);
+  if (view && !ViewHasOverlay(view, static_cast<uint16_t>(level), task))
+    ViewAddOverlay(view, WorkAreaScreen, nullptr, static_cast<uint16_t>(level), task);
+}
+
+void OverlayRemove(GraphTask* task, int16_t level) {
+  if (ViewWindow* view = ViewOfTask(task)) ViewRemoveOverlay(view, static_cast<uint16_t>(level), task);
+}
+
+void OverlayRedraw(GraphTask* task, int16_t level) {
+  if (ViewWindow* view = ViewOfTask(task)) ViewRedrawOverlaysFrom(view, static_cast<uint16_t>(level));
+}
+
+// The whole picture again: the layers under the work areas come back where the areas were.
+void ViewRedraw(GraphTask* task) {
+  ViewWindow* view = ViewOfTask(task);
+  if (view && view->canvas) LayerCanvasRedrawRect(view->canvas, view->canvas->bounds);
+}
+
+}  // namespace
+
+void ViewLayerStartup() {
+  GraphingStartup();
+  static const GraphSchedulerViewOps viewOps{StatusOfView, ViewSliceTick, ViewHasWork};
+  GraphSchedulerSetViewOps(&viewOps);
+  GraphSchedulerSetIdleSource(IdleMillis);
+  static const WorkAreaHooks hooks{BusyCursor, nullptr, nullptr, nullptr, OverlayAdd, OverlayRemove, OverlayRedraw,
+                                   ViewRedraw};
+  WorkAreaSetHooks(&hooks);
+  PicturePaneInitClass();
+}
