@@ -34,6 +34,7 @@ class KitTest : public testing::Test {
   void SetUp() override {
     HostFontUseSource(realFonts_ ? nullptr : HostFakeFontSource());
     HostClockUseFake(100000);
+    MainPortResetForTest();  // a main port an earlier test left behind holds a window of the old server
     HostWindowServerReset();
     HostHeadlessStart(800, 600);
     ControlKitInstall();

@@ -31,6 +31,7 @@ class PlatformWindowsTest : public testing::Test {
  protected:
   void SetUp() override {
     HostClockUseFake(100000);
+    MainPortResetForTest();  // a main port an earlier test left behind holds a window of the old server
     HostWindowServerReset();
     HostHeadlessStart(800, 600);
     ControlKitInstall();
