@@ -31,6 +31,7 @@ struct DrawContext {
   PortFontSlot font;
   GraphicsPort* heldWindow;
   bool windowDcObtained;
+  const PortWindowHost* dcHost;  // the host that gave the window's context, which takes it back
   bool paletteSelected;
   // Made at start-up.
   HostDc* screenDc;
@@ -100,8 +101,9 @@ void ReleaseCurrent() {
   if (ctx.dc && !wasMetafile) PortFontDeselect();
   if (ctx.paletteSelected && !wasMetafile) PaletteRestoreIn(PaletteSlotCurrentPort, ctx.dc);
   ctx.paletteSelected = false;
-  if (ctx.windowDcObtained) gWindowHost->releaseDc(ctx.heldWindow, ctx.dc);
+  if (ctx.windowDcObtained) ctx.dcHost->releaseDc(ctx.heldWindow, ctx.dc);
   ctx.windowDcObtained = false;
+  ctx.dcHost = nullptr;
   if (ctx.heldWindow) ctx.style = nullptr;
   ctx.heldWindow = nullptr;
   ctx.port = nullptr;
@@ -121,6 +123,7 @@ void AttachWindow(GraphicsPort* window, bool suppressed) {
   }
   ctx.dc = gWindowHost->getDc(window);
   ctx.windowDcObtained = ctx.dc != nullptr;
+  ctx.dcHost = gWindowHost;
   if (!ctx.dc) return;
   const MainPort* main = MainPortPeek();
   if (main && main->palette) {

@@ -1,8 +1,9 @@
 // The drawing context: the one current port, the device context drawn on and the objects the program keeps
 // for drawing (the screen context, three memory contexts, the 32 x 1 scratch bitmap, stock pens and brushes,
 // the scratch region). Making a port current first releases the one before: the context's initial pen and
-// brush go back, a bitmap port's displaced bitmap goes back, a window's context is given back and, after a
-// window, no style is current. Clip operations make every clip empty while drawing is suppressed.
+// brush go back, a bitmap port's displaced bitmap goes back, a window's context is given back (to the window
+// host that gave it, even if another was set since) and, after a window, no style is current. Clip operations
+// make every clip empty while drawing is suppressed.
 #pragma once
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 // The edit field's text entry: each key inserts, breaks a line, ends entry with its record, is a shortcut or
-// does nothing; a click outside and the loss of focus end it; the Edit handler, the clipboard watcher and the
-// capture are taken and put back; the resize threshold; the text read back with its lines as typed; and a
-// field disposed by its own callbacks.
+// does nothing; a click outside and the loss of focus end it; the Edit handler, the clipboard watcher, the
+// capture and the dimmed menu bar are taken and put back; the resize threshold; the text read back with its
+// lines as typed; and a field disposed by its own callbacks.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,7 +12,12 @@
 #include "host/window/keyboard.h"
 #include "kit_fixture.h"
 #include "platform/events/key_events.h"
+#include "platform/events/modal_state.h"
+#include "platform/graphics/main_port.h"
 #include "platform/menus/edit_menu.h"
+#include "platform/menus/menu_modal.h"
+#include "platform/menus/menu_model.h"
+#include "host/window/menu.h"
 #include "platform/pictures/clipboard.h"
 #include "platform/text/str.h"
 #include "platform/windows/native_window.h"
@@ -335,6 +340,177 @@ TEST_F(EditFields, AFieldDisposedByItsOwnCallbacksRunsClean) {
   EXPECT_EQ(window_->controls.count, 0u);
   Key({}, 'B');
   Settle();
+}
+
+}  // namespace
+
+namespace {
+
+// Each menu of the installed bar as "title flags", then the native bar's titles with " (gray)" when grayed.
+std::vector<std::string> Bar() {
+  std::vector<std::string> out;
+  MenuBar* bar = MenuBarCurrent();
+  for (uint32_t i = 0; i < bar->menus.count; ++i) {
+    const Menu* m = static_cast<const Menu*>(bar->menus.items[i]);
+    out.push_back(std::string(m->title) + " " + std::to_string(m->flags));
+  }
+  HostMenu* native = HostGetMenu(MainPortPeek()->window);
+  for (int32_t i = 0; i < HostGetMenuItemCount(native); ++i) {
+    char label[64];
+    HostGetMenuString(native, static_cast<uint32_t>(i), label, sizeof label, HostMfByPosition);
+    const bool gray = HostGetMenuState(native, static_cast<uint32_t>(i), HostMfByPosition) & HostMfGrayed;
+    out.push_back(std::string(label) + (gray ? " (gray)" : ""));
+  }
+  return out;
+}
+
+Menu* Titled(MenuBar* bar, const char* title, const char* item) {
+  Menu* menu = MenuNew(title);
+  MenuAppendItem(menu, MenuItemNew(item));
+  MenuBarAppendMenu(bar, menu);
+  return menu;
+}
+
+// Text entry over a real installed bar: File (enabled), Edit (Undo, then Cut, Copy, Paste), Tools (disabled
+// before) and Waiting (grayed by its only item, enable pending).
+class EntryMenus : public EditFields {
+ public:
+  void ClickOutside() { Click(400, 300); }
+
+ protected:
+  void SetUp() override {
+    EditFields::SetUp();
+    MenuBar* bar = MenuBarNew();
+    file_ = Titled(bar, "File", "Quit");
+    edit_ = Titled(bar, "Edit", "Undo");
+    tools_ = Titled(bar, "Tools", "Measure");
+    MenuEnable(tools_, false);
+    waiting_ = Titled(bar, "Waiting", "Only");
+    only_ = static_cast<MenuItem*>(waiting_->items.items[0]);
+    MenuItemEnable(only_, false);
+    MenuBarInstall(bar);
+    EditMenuInstall(EditCut | EditCopy | EditPaste);
+    Settle();
+  }
+  static std::vector<std::string> Dimmed() {
+    return {"File 2", "Edit 1", "Tools 0", "Waiting 4", "File (gray)", "Edit", "Tools (gray)", "Waiting (gray)"};
+  }
+
+  Menu* file_ = nullptr;
+  Menu* edit_ = nullptr;
+  Menu* tools_ = nullptr;
+  Menu* waiting_ = nullptr;
+  MenuItem* only_ = nullptr;
+};
+
+TEST_F(EntryMenus, EntryDimsTheBarAndEveryWayOfEndingPutsItBack) {
+  const std::vector<std::string> before = Bar();
+  ASSERT_EQ(before, (std::vector<std::string>{"File 1", "Edit 1", "Tools 0", "Waiting 4", "File", "Edit",
+                                              "Tools (gray)", "Waiting (gray)"}));
+  struct Case {
+    const char* name;
+    void (*end)(EntryMenus* t, ControlRecord* field);
+    bool disposes = false;
+  };
+  const Case cases[] = {
+      {"Tab", [](EntryMenus*, ControlRecord*) { Key({}, HostVkTab); }},
+      {"Escape", [](EntryMenus*, ControlRecord*) { Key({}, HostVkEscape); }},
+      {"Return in a single-line field", [](EntryMenus*, ControlRecord*) { Key({}, HostVkReturn); }},
+      {"a click outside", [](EntryMenus* t, ControlRecord*) { t->ClickOutside(); }},
+      {"the focus going to another window",
+       [](EntryMenus*, ControlRecord*) {
+         NativeFocusWindow(nullptr);
+         Settle();
+       }},
+      {"the field disposed",
+       [](EntryMenus*, ControlRecord* f) {
+         ControlDispose(f);
+         Settle();
+       },
+       true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    ControlRecord* f = Typing(false, "text");
+    EXPECT_TRUE(MenuBarIsDimmedForModal());
+    EXPECT_EQ(Bar(), Dimmed());
+    k.end(this, f);
+    EXPECT_EQ(EditFieldInEntry(), nullptr);
+    EXPECT_FALSE(MenuBarIsDimmedForModal());
+    EXPECT_EQ(Bar(), before);
+    if (!k.disposes) ControlDispose(f);
+    Settle();
+  }
+}
+
+TEST_F(EntryMenus, ChangesMadeDuringEntryStandAfterIt) {
+  ControlRecord* f = Typing(false, "text");
+  // An item enabled in the grayed menu and a menu added meanwhile are dimmed, not enabled.
+  MenuItemEnable(only_, true);
+  Menu* late = Titled(MenuBarCurrent(), "Late", "Thing");
+  EXPECT_EQ(waiting_->flags, MenuDimmed);
+  EXPECT_EQ(late->flags, MenuDimmed);
+  Key({}, HostVkTab);
+  EXPECT_EQ(Bar(), (std::vector<std::string>{"File 1", "Edit 1", "Tools 0", "Waiting 1", "Late 1", "File", "Edit",
+                                             "Tools (gray)", "Waiting", "Late"}));
+  (void)f;
+}
+
+TEST_F(EntryMenus, AModalWindowOwnsTheDimmingAroundAnEntry) {
+  const std::vector<std::string> before = Bar();
+  WindowRecord* modal = WindowCreateAt(nullptr, "modal", WindowFlagModal | WindowFlagEraseWhite, 100, 100, 300, 200);
+  // Entry in a field of the modal window: the bar stays dimmed after it ends, and is put back with the window.
+  WindowShowFront(modal);
+  Settle();
+  ASSERT_EQ(WindowModalWindow(), modal);
+  EXPECT_EQ(Bar(), Dimmed());
+  ControlRecord* f = ControlCreate(EditField, modal, 10, 10);
+  ControlResize(f, 100, 0);
+  ControlShow(f);
+  Settle();
+  EditFieldActivate(f);
+  Settle();
+  ASSERT_EQ(EditFieldInEntry(), f);
+  EXPECT_EQ(Bar(), Dimmed());
+  Key({}, HostVkTab);
+  EXPECT_EQ(EditFieldInEntry(), nullptr);
+  EXPECT_EQ(Bar(), Dimmed());
+  WindowDestroy(modal);
+  Settle();
+  EXPECT_EQ(Bar(), before);
+
+  // A modal window that comes up during an entry elsewhere takes the focus, which ends the entry; the bar stays
+  // dimmed until that window goes.
+  Typing(false, "text");
+  modal = WindowCreateAt(nullptr, "modal", WindowFlagModal | WindowFlagEraseWhite, 100, 100, 300, 200);
+  WindowShowFront(modal);
+  Settle();
+  EXPECT_EQ(EditFieldInEntry(), nullptr);
+  EXPECT_EQ(Bar(), Dimmed());
+  WindowDestroy(modal);
+  Settle();
+  EXPECT_EQ(Bar(), before);
+}
+
+// The bar as the program builds it: Apple (in the system menu), File, a menu disabled before, and the Edit
+// menu made by the Edit install, grayed until an entry enables its items.
+TEST_F(EditFields, EntryPutsBackTheProgramsOwnBar) {
+  MenuBar* bar = MenuBarNew();
+  Titled(bar, "Apple", "About");
+  Titled(bar, "File", "Quit");
+  MenuEnable(Titled(bar, "Graph", "Zoom"), false);
+  MenuBarInstall(bar);
+  EditMenuInstall(EditCut | EditCopy | EditPaste);
+  Settle();
+  const std::vector<std::string> before = Bar();
+  ASSERT_EQ(before, (std::vector<std::string>{"Apple 1", "File 1", "Edit 4", "Graph 0", "File", "&Edit (gray)",
+                                              "Graph (gray)"}));
+  ControlRecord* f = Typing(false, "text");
+  EXPECT_EQ(Bar(), (std::vector<std::string>{"Apple 2", "File 2", "Edit 1", "Graph 0", "File (gray)", "&Edit",
+                                             "Graph (gray)"}));
+  Key({}, HostVkEscape);
+  EXPECT_EQ(Bar(), before);
+  (void)f;
 }
 
 }  // namespace

@@ -52,6 +52,43 @@ TEST_F(PortSwitchTest, AWindowContextIsAskedForAndGivenBackWithItsInitialObjects
   PortSetPattern(1);  // no style is current: nothing happens
 }
 
+// A host that only counts: the main port gets a screen context from it.
+struct CountingHost {
+  static inline int gets = 0;
+  static inline int releases = 0;
+  static HostDc* GetDc(GraphicsPort*) {
+    ++gets;
+    return HostDcNewScreen();
+  }
+  static void ReleaseDc(GraphicsPort*, HostDc* dc) {
+    ++releases;
+    HostDcFree(dc);
+  }
+  static HostDc* NoDc(GraphicsPort*) { return nullptr; }
+  static HostDc* NoPaintingDc() { return nullptr; }
+  static bool NotMinimized(GraphicsPort*) { return false; }
+  static GraphicsPort* Parent(GraphicsPort*) { return &MainPortGet()->port; }
+  static constexpr PortWindowHost kHost{GetDc, ReleaseDc, NoDc, NoPaintingDc, NotMinimized, Parent};
+};
+
+TEST_F(PortSwitchTest, AWindowContextGoesBackToTheHostThatGaveItWhenTheHostChanges) {
+  CountingHost::gets = CountingHost::releases = 0;
+  FakeWindow w(4, 4);
+  PortSetWindow(w.record());
+  PortSetWindowHost(&CountingHost::kHost);
+  PortSetMain(nullptr);
+  EXPECT_EQ(w.releases, 1);
+  EXPECT_EQ(CountingHost::releases, 0);
+  EXPECT_EQ(CountingHost::gets, 1);
+  // And the main port's context from the counting host goes back to it after the fake host is back.
+  FakeWindowHost again;
+  PortSetWindow(w.record());
+  EXPECT_EQ(CountingHost::releases, 1);
+  EXPECT_EQ(w.gets, 2);
+  PortSetNone();
+  EXPECT_EQ(w.releases, 2);
+}
+
 TEST_F(PortSwitchTest, APaintedWindowUsesItsPaintContextAsItStands) {
   FakeWindow w(6, 2);
   w.BeginPaint();

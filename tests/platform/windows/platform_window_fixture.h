@@ -31,6 +31,11 @@ class PlatformWindowsTest : public testing::Test {
  protected:
   void SetUp() override {
     HostClockUseFake(100000);
+    // Start from what an earlier test of another fixture may have left: temporary blocks, a main port that
+    // holds a window of the old server, and start-up and input state read with another clock.
+    TempPoolFreeToMark();
+    MainPortResetForTest();
+    PlatformStartupResetForTest();
     HostWindowServerReset();
     HostHeadlessStart(800, 600);
     ControlKitInstall();
