@@ -7,12 +7,16 @@
 #include "controls/check_box.h"
 #include "controls/control.h"
 #include "controls/edit_field.h"
+#include "controls/item_label.h"
 #include "controls/kit_look.h"
+#include "controls/list_box.h"
 #include "controls/panel.h"
 #include "controls/picture_button.h"
+#include "controls/popup_menu.h"
 #include "controls/progress_bar.h"
 #include "controls/push_button.h"
 #include "controls/scroll_bar.h"
+#include "controls/scrolling_list.h"
 #include "controls/stack_box.h"
 #include "controls/toggle_button.h"
 #include "controls/up_down_arrows.h"
@@ -30,13 +34,13 @@ void OpNotify(ControlRecord*, uint16_t) {}
 void OpScroll(ControlRecord*, uint16_t, uint16_t) {}
 HostWindow* OpNoHandle(ControlRecord*) { return nullptr; }
 
-// The kit's classes in their fixed order; the null entries are the slider, the colour picker, the pop-up menu,
-// the list box, the scrolling list and the item label, which register here when they are built.
+// The kit's classes in their fixed order; the null entries are the slider and the colour picker, which register
+// here when they are built.
 using ClassInitFn = void (*)();
 constexpr ClassInitFn kKitClasses[] = {
     BusyIndicatorInitClass, ProgressBarInitClass, PushButtonInitClass, CheckBoxInitClass, RadioButtonInitClass,
-    UpDownArrowsInitClass,  nullptr,              nullptr,             nullptr,           nullptr,
-    nullptr,                nullptr,              CaptionBoxInitClass, EditFieldInitClass, ScrollBarInitClass,
+    UpDownArrowsInitClass,  nullptr,              nullptr,             PopupMenuInitClass, ListBoxInitClass,
+    ScrollingListInitClass, ItemLabelInitClass,   CaptionBoxInitClass, EditFieldInitClass, ScrollBarInitClass,
     PictureButtonInitClass, ToggleButtonInitClass, BitmapControlInitClass, StackBoxInitClass, PanelInitClass};
 
 }  // namespace
