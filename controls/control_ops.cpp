@@ -5,6 +5,7 @@
 #include "controls/busy_indicator.h"
 #include "controls/caption_box.h"
 #include "controls/check_box.h"
+#include "controls/color_picker.h"
 #include "controls/control.h"
 #include "controls/edit_field.h"
 #include "controls/item_label.h"
@@ -17,6 +18,7 @@
 #include "controls/push_button.h"
 #include "controls/scroll_bar.h"
 #include "controls/scrolling_list.h"
+#include "controls/slider.h"
 #include "controls/stack_box.h"
 #include "controls/toggle_button.h"
 #include "controls/up_down_arrows.h"
@@ -34,12 +36,11 @@ void OpNotify(ControlRecord*, uint16_t) {}
 void OpScroll(ControlRecord*, uint16_t, uint16_t) {}
 HostWindow* OpNoHandle(ControlRecord*) { return nullptr; }
 
-// The kit's classes in their fixed order; the null entries are the slider and the colour picker, which register
-// here when they are built.
+// The kit's classes in their fixed order.
 using ClassInitFn = void (*)();
 constexpr ClassInitFn kKitClasses[] = {
     BusyIndicatorInitClass, ProgressBarInitClass, PushButtonInitClass, CheckBoxInitClass, RadioButtonInitClass,
-    UpDownArrowsInitClass,  nullptr,              nullptr,             PopupMenuInitClass, ListBoxInitClass,
+    UpDownArrowsInitClass,  SliderInitClass,      ColorPickerInitClass, PopupMenuInitClass, ListBoxInitClass,
     ScrollingListInitClass, ItemLabelInitClass,   CaptionBoxInitClass, EditFieldInitClass, ScrollBarInitClass,
     PictureButtonInitClass, ToggleButtonInitClass, BitmapControlInitClass, StackBoxInitClass, PanelInitClass};
 
@@ -122,4 +123,5 @@ void ControlSetDefaultLooks() {
   PictureButtonSetDefaultLook(&look);
   ToggleButtonSetDefaultLook(&look);
   UpDownArrowsSetDefaultLook(&look);
+  SliderSetDefaultLook(&look);
 }
