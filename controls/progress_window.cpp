@@ -26,6 +26,7 @@ namespace {
 constexpr uint32_t kProgressFlags = WindowFlagModal | WindowFlagPopup | WindowFlagEraseWhite;
 
 ProgressWindow* gTop = nullptr;
+const ProgressObserver* gObserver = nullptr;
 
 int16_t S(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, -32768, 32767)); }
 
@@ -96,6 +97,7 @@ void Advance(ProgressWindow* p, uint32_t n, bool force) {
   }
   const uint32_t added = std::min<uint32_t>(n, p->total - p->done);
   p->done += added;
+  if (gObserver && gObserver->step) gObserver->step(p, added);
   if (p->window) {
     if (!kept) {
       PortSaveState(&saved);
@@ -135,6 +137,7 @@ void ProgressBegin(const char* title, uint32_t total) {
   p->previous = gTop;
   gTop = p;
   BusyCursorBegin();
+  if (gObserver && gObserver->begin) gObserver->begin(p);
 }
 
 void ProgressStep(uint32_t n) {
@@ -152,6 +155,7 @@ void ProgressEnd() {
     WindowClose(p->window);
     PortRestoreState(&saved);
   }
+  if (gObserver && gObserver->end) gObserver->end(p);
   gTop = p->previous;
   StrFree(p->title);
   MemFree(p);
@@ -159,3 +163,4 @@ void ProgressEnd() {
 }
 
 ProgressWindow* ProgressCurrent() { return gTop; }
+void ProgressSetObserver(const ProgressObserver* observer) { gObserver = observer; }

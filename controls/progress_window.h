@@ -28,6 +28,14 @@ void ProgressStep(uint32_t n);
 void ProgressEnd();
 ProgressWindow* ProgressCurrent();  // the newest record, or null
 
+// Who watches the records (tests and tools): each call after the record changed; step gets the units added.
+struct ProgressObserver {
+  void (*begin)(const ProgressWindow* record);
+  void (*step)(const ProgressWindow* record, uint32_t added);
+  void (*end)(const ProgressWindow* record);
+};
+void ProgressSetObserver(const ProgressObserver* observer);  // null: none
+
 // The remaining time, elapsed x total / done - elapsed in milliseconds; false while nothing is done.
 bool ProgressRemainingMs(uint32_t elapsed, double total, uint32_t done, uint32_t* out);
 // Whether a window not yet shown appears at this step.
