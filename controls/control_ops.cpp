@@ -8,10 +8,12 @@
 #include "controls/color_picker.h"
 #include "controls/control.h"
 #include "controls/edit_field.h"
+#include "controls/icon_grid.h"
 #include "controls/item_label.h"
 #include "controls/kit_look.h"
 #include "controls/list_box.h"
 #include "controls/panel.h"
+#include "controls/password_field.h"
 #include "controls/picture_button.h"
 #include "controls/popup_menu.h"
 #include "controls/progress_bar.h"
@@ -114,6 +116,8 @@ ControlOps* ControlOpsOnce(ControlOps** table) {
 void ControlRegisterClasses() {
   for (ClassInitFn init : kKitClasses)
     if (init) init();
+  PasswordFieldInitClass();
+  InitIconCaches();
   // The layers below show their alerts through hooks the kit fills.
   AlertInstallHooks();
 }
