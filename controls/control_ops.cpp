@@ -8,7 +8,7 @@
 #include "controls/color_picker.h"
 #include "controls/control.h"
 #include "controls/edit_field.h"
-#include "controls/icon_grid.h"
+#include "controls/kit_caches.h"
 #include "controls/item_label.h"
 #include "controls/kit_look.h"
 #include "controls/list_box.h"
@@ -117,7 +117,7 @@ void ControlRegisterClasses() {
   for (ClassInitFn init : kKitClasses)
     if (init) init();
   PasswordFieldInitClass();
-  InitIconCaches();
+  KitPictureCachesStart();
   // The layers below show their alerts through hooks the kit fills.
   AlertInstallHooks();
 }

@@ -10,6 +10,7 @@
 #include "controls/axes_diagram.h"
 #include "controls/stack_box.h"
 #include "controls/color_picker.h"
+#include "controls/icon_grid.h"
 #include "controls/list_box.h"
 #include "controls/popup_menu.h"
 #include "controls/progress_window.h"
@@ -191,6 +192,20 @@ TEST_F(KitPixels, AxesAndPolarDiagrams) {
   ExpectPicture("axes_diagrams", Area(10, 10, static_cast<int16_t>(box->width), static_cast<int16_t>(box->height)));
   (void)a;
   (void)p;
+}
+
+TEST_F(KitPixels, IconCellsFlatAnd3D) {
+  ControlRecord* box = ControlCreate(StackBox, window_, 10, 10);
+  StackBoxSetLayout(box, true, StackAlignStart);
+  ControlRecord* flat = CtlAddIconCell(box, 128, nullptr, nullptr);
+  ToggleButtonSet3D(flat, false);
+  ControlRecord* on = CtlAddIconCell(box, 129, nullptr, nullptr);
+  ToggleButtonSetState(on, true);
+  CtlAddIconCell(box, 999, nullptr, nullptr);  // no such image: a blank cell
+  ControlSizeToFit(box);
+  ControlShow(box);
+  Settle();
+  ExpectPicture("icon_cells", Area(10, 10, static_cast<int16_t>(box->width), static_cast<int16_t>(box->height)));
 }
 
 TEST_F(KitPixels, ProgressWindow) {

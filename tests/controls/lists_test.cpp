@@ -12,6 +12,7 @@
 #include "kit_fixture.h"
 #include "platform/events/cursor_state.h"
 #include "platform/events/input_state.h"
+#include "platform/events/key_events.h"
 #include "platform/events/timer_queue.h"
 #include "platform/fonts/font_spec.h"
 #include "platform/fonts/text_measure.h"
@@ -388,6 +389,35 @@ TEST_F(ListBoxes, DisposeStopsAutoScrollAndAHoverMayDisposeTheList) {
   Tick(1200);
   EXPECT_EQ(gList.hovers.size(), n + 1);
   Release(110, 120);
+}
+
+std::vector<std::pair<int, int>> gKeys;
+void LogKey(ControlRecord*, int32_t index, KeyRecord* key, int32_t) { gKeys.emplace_back(index, key->ch); }
+
+TEST_F(ListBoxes, KeysGoToOnKeyWithTheItemUnderThePointer) {
+  ControlRecord* c = List(100, 50, 8, 40);
+  ListBoxSetHandlers(c, LogClick, LogHover, LogKey);
+  gKeys.clear();
+  struct Case {
+    int16_t x, y;
+    int32_t index;
+  };
+  for (const Case& k : {Case{110, 53, 0}, Case{110, 75, 2}, Case{110, 30, -2}, Case{150, 53, -1}}) {
+    SCOPED_TRACE(k.y);
+    KeyRecord key{'a', 'a', 0};
+    c->cls->keyDown(c, &key, k.x, k.y);
+    KeyRecord up{0, 'A', 0};
+    c->cls->keyUp(c, &up, k.x, k.y);
+    ASSERT_EQ(gKeys.size(), 2u);
+    EXPECT_EQ(gKeys[0], std::make_pair(static_cast<int>(k.index), static_cast<int>('a')));
+    EXPECT_EQ(gKeys[1].first, k.index);
+    gKeys.clear();
+  }
+  // Through the window: the key goes to the list under the pointer.
+  MoveTo(110, 64);
+  Key({}, 'B');
+  ASSERT_FALSE(gKeys.empty());
+  EXPECT_EQ(gKeys[0].first, 1);
 }
 
 // --- item labels ---
