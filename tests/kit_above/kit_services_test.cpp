@@ -52,10 +52,12 @@ TEST_F(KitServicesAbove, DrawnLabelsMeasureInMathTextAtTheirSize) {
 TEST_F(KitServicesAbove, EquationButtonsAreTypesetOncePerPicture) {
   BitmapPort* b = EquationTextBitmap(0, "y=x");
   ASSERT_NE(b, nullptr);
-  int black = 0;
+  // The whole text shows: ink in the top and in the bottom half of the picture.
+  int top = 0, bottom = 0;
   for (int16_t y = 0; y < b->height; ++y)
-    for (int16_t x = 0; x < b->width; ++x) black += BmpTestPixel(b, x, y);
-  EXPECT_GT(black, 0);
+    for (int16_t x = 0; x < b->width; ++x) (y < b->height / 2 ? top : bottom) += BmpTestPixel(b, x, y);
+  EXPECT_GT(top, 0);
+  EXPECT_GT(bottom, 0);
   BmpFree(b);
   CtlAddEquationButton(box_, 0, "y=x", 31000, nullptr, nullptr);
   CtlAddEquationButton(box_, 0, "y=x", 31000, nullptr, nullptr);
