@@ -252,6 +252,28 @@ TEST_F(Lists, TallListScrollsThroughArrowZones) {
   EXPECT_EQ(gChanges, std::vector<int>{over});
 }
 
+TEST_F(Lists, ListsTallerThan16BitsOpenAtTheirLastItem) {
+  std::vector<ItemWord> values(2000, Sized(17, 30));
+  ControlRecord* c = Popup(30, 40, values);
+  EXPECT_EQ(static_cast<PopupMenuData*>(c->classData)->listHeight, 1 + 2000 * 18);
+  PopupMenuSetCurrent(c, 1999);
+  Press(40, 45);
+  PopupListData* list = PopupMenuOpenList(c);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->tops[2000], 1 + 2000 * 18);
+  EXPECT_EQ(list->scroll, PopupListMaxScroll(list));  // as far as the list goes
+  // The last item lies just above the bottom zone and is highlighted.
+  EXPECT_EQ(PopupListIndexAtY(list, static_cast<int16_t>(list->areaBottom - 2)), 1999);
+  EXPECT_EQ(list->highlighted, 1999);
+  // Released where the pointer was put (on the current item): no change.
+  int16_t px = 0, py = 0;
+  CursorGetPos(&px, &py);
+  HostHeadlessMouseButton(0, false, px, py);
+  Settle();
+  EXPECT_EQ(PopupMenuOpenList(c), nullptr);
+  EXPECT_TRUE(gChanges.empty());
+}
+
 TEST_F(Lists, PopupDisposedWithItsListOpenClosesTheList) {
   ControlRecord* c = Popup(30, 40, {Sized(10, 30), Sized(13, 44)});
   Press(40, 45);
