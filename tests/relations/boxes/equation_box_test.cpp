@@ -1,5 +1,6 @@
 #include "box_fixture.h"
-#include "controls/dialog_build_standin.h"
+#include "controls/ctl_add_basic.h"
+#include "controls/item_label.h"
 #include "controls/push_button.h"
 #include "controls/stack_box.h"
 #include "host/window/headless_backend.h"
@@ -62,7 +63,7 @@ TEST_F(BoxGeometry, NaturalSizesFollowTheControlsTheCurrentBoxShows) {
       h = std::max<int>(h, b->paletteArea->height);
     }
     if (b->promptLabel) {
-      EXPECT_STREQ(ItemLabelText(b->promptLabel), "Press ) to finish term");
+      EXPECT_STREQ(reinterpret_cast<const char*>(ItemLabelValue(b->promptLabel)), "Press ) to finish term");
       if (b->promptBelow || !b->paletteArea) h += b->promptLabel->height + 1;
       else h = std::max(h, h0 + b->promptLabel->height + 1);
     }
