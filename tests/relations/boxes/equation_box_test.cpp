@@ -253,14 +253,14 @@ TEST_F(BoxControls, TheSliderSetsEveryBoxOrWithCtrlOnlyTheCurrentOne) {
   EquationBox* current = p->boxes[1];
   ControlRecord* number = StackBoxChildAt(current->sliderGroup, 1);
   ASSERT_NE(number, nullptr);
-  PushButtonPress(number);  // the next preset size: 48
+  ASSERT_TRUE(PopupChooseText(number, "48"));
   EXPECT_EQ(p->boxes[0]->fontSize, 48);
   EXPECT_EQ(p->boxes[1]->fontSize, 48);
   EXPECT_EQ(p->count, 2);
   HostHeadlessKey(HostVkControl, true);
   Settle();
   number = StackBoxChildAt(p->boxes[1]->sliderGroup, 1);
-  PushButtonPress(number);  // 60, for the current box only
+  ASSERT_TRUE(PopupChooseText(number, "60"));  // for the current box only
   HostHeadlessKey(HostVkControl, false);
   Settle();
   EXPECT_EQ(p->boxes[0]->fontSize, 48);
@@ -279,7 +279,7 @@ TEST_F(BoxControls, ChoosingAnotherPaletteRebuildsItsButtonsInRows) {
   EXPECT_EQ(buttons(), 9);  // "Algebra": 9 buttons of 2 units in rows of 6: three rows
   EXPECT_EQ(StackBoxChildCount(b->paletteButtons), 3);
   ControlRecord* chooser = StackBoxChildAt(b->paletteChooser, 0);
-  PushButtonPress(chooser);
+  ASSERT_TRUE(PopupChooseText(chooser, "Arithmetic"));
   EXPECT_EQ(b->paletteIndex, 1);
   EXPECT_EQ(buttons(), 6);  // "Arithmetic": rows of 2 + 2 + 2, 3 + 3 and 2 units
   EXPECT_EQ(StackBoxChildCount(b->paletteButtons), 3);

@@ -4,6 +4,7 @@
 #include "controls/container_ops.h"
 #include "controls/ctl_add_basic.h"
 #include "controls/edit_field.h"
+#include "controls/item_label.h"
 #include "controls/panel.h"
 #include "controls/stack_box.h"
 #include "controls/text_popup.h"
@@ -25,6 +26,10 @@ using namespace boxkeys;
 void CollectTexts(ControlRecord* c, std::vector<std::string>* out) {
   if (c->cls == CaptionBox) {
     const char* t = static_cast<CaptionBoxData*>(c->classData)->text;
+    out->push_back(t ? t : "");
+  }
+  if (c->cls == ItemLabel) {
+    const char* t = reinterpret_cast<const char*>(ItemLabelValue(c));
     out->push_back(t ? t : "");
   }
   if (c->cls == StackBox || c->cls == Panel)
