@@ -97,7 +97,7 @@ bool MemoryShort(int32_t, int32_t) { return false; }
 void BM_CompositeBlendRows(benchmark::State& state) {
   Drawing drawing;
   Scene scene(1);
-  const LayerBlendServices shortOfMemory{MemoryShort, nullptr, nullptr, nullptr};
+  const LayerBlendServices shortOfMemory{MemoryShort};
   LayerBlendSetServices(&shortOfMemory);
   for (auto _ : state) LayerCanvasRecomposeRect(scene.canvas, scene.canvas->bounds);
   SetPixelsProcessed(state);

@@ -5,14 +5,22 @@
 #include "controls/busy_indicator.h"
 #include "controls/caption_box.h"
 #include "controls/check_box.h"
+#include "controls/color_picker.h"
 #include "controls/control.h"
 #include "controls/edit_field.h"
+#include "controls/kit_caches.h"
+#include "controls/item_label.h"
 #include "controls/kit_look.h"
+#include "controls/list_box.h"
 #include "controls/panel.h"
+#include "controls/password_field.h"
 #include "controls/picture_button.h"
+#include "controls/popup_menu.h"
 #include "controls/progress_bar.h"
 #include "controls/push_button.h"
 #include "controls/scroll_bar.h"
+#include "controls/scrolling_list.h"
+#include "controls/slider.h"
 #include "controls/stack_box.h"
 #include "controls/toggle_button.h"
 #include "controls/up_down_arrows.h"
@@ -30,13 +38,12 @@ void OpNotify(ControlRecord*, uint16_t) {}
 void OpScroll(ControlRecord*, uint16_t, uint16_t) {}
 HostWindow* OpNoHandle(ControlRecord*) { return nullptr; }
 
-// The kit's classes in their fixed order; the null entries are the slider, the colour picker, the pop-up menu,
-// the list box, the scrolling list and the item label, which register here when they are built.
+// The kit's classes in their fixed order.
 using ClassInitFn = void (*)();
 constexpr ClassInitFn kKitClasses[] = {
     BusyIndicatorInitClass, ProgressBarInitClass, PushButtonInitClass, CheckBoxInitClass, RadioButtonInitClass,
-    UpDownArrowsInitClass,  nullptr,              nullptr,             nullptr,           nullptr,
-    nullptr,                nullptr,              CaptionBoxInitClass, EditFieldInitClass, ScrollBarInitClass,
+    UpDownArrowsInitClass,  SliderInitClass,      ColorPickerInitClass, PopupMenuInitClass, ListBoxInitClass,
+    ScrollingListInitClass, ItemLabelInitClass,   CaptionBoxInitClass, EditFieldInitClass, ScrollBarInitClass,
     PictureButtonInitClass, ToggleButtonInitClass, BitmapControlInitClass, StackBoxInitClass, PanelInitClass};
 
 }  // namespace
@@ -109,6 +116,8 @@ ControlOps* ControlOpsOnce(ControlOps** table) {
 void ControlRegisterClasses() {
   for (ClassInitFn init : kKitClasses)
     if (init) init();
+  PasswordFieldInitClass();
+  KitPictureCachesStart();
   // The layers below show their alerts through hooks the kit fills.
   AlertInstallHooks();
 }
@@ -118,4 +127,5 @@ void ControlSetDefaultLooks() {
   PictureButtonSetDefaultLook(&look);
   ToggleButtonSetDefaultLook(&look);
   UpDownArrowsSetDefaultLook(&look);
+  SliderSetDefaultLook(&look);
 }

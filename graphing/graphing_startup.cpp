@@ -2,6 +2,7 @@
 
 #include "graphing/engine_queues.h"
 #include "graphing/explicit_refine_pass.h"
+#include "graphing/variable_popup_items.h"
 #include "relations/eval/eval_defaults.h"
 #include "relations/relations_startup.h"
 
@@ -16,5 +17,6 @@ void GraphingStartup() {
   if (gStarted) return;
   EngineQueuesInit();
   EvalDefaultsInit(ExplicitPassOpHook);
+  VariablePopupItemsInstall();
   gStarted = true;
 }

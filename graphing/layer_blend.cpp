@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "controls/progress_window.h"
 #include "graphing/layer_canvas.h"
 #include "platform/graphics/bitmap_port.h"
 #include "platform/graphics/draw_context.h"
@@ -12,6 +13,7 @@
 #include "platform/graphics/pixel_buffer.h"
 #include "platform/graphics/port_blit.h"
 #include "platform/graphics/screen_palette.h"
+#include "platform/resources/string_list.h"
 
 namespace {
 
@@ -26,15 +28,9 @@ bool MemoryEnough(const LayerCanvas* c) {
   return gServices->memCheck(32 * f, (c->count + 32) * f + 80);
 }
 
-void ProgressBegin(uint32_t total) {
-  if (gServices && gServices->progressBegin) gServices->progressBegin(total);
-}
-void ProgressStep(uint32_t n) {
-  if (gServices && gServices->progressStep) gServices->progressStep(n);
-}
-void ProgressEnd() {
-  if (gServices && gServices->progressEnd) gServices->progressEnd();
-}
+constexpr uint16_t kTextBlending = 192;  // "Smoothly blending layers"
+
+void BlendProgressBegin(uint32_t total) { ProgressBegin(StringListGet(kTextBlending), total); }
 
 // Byte p of kSpread[v] is bit 7 - p of v: the eight pixels of one buffer byte, leftmost first, one per byte.
 constexpr std::array<uint64_t, 256> MakeSpread() {
@@ -157,7 +153,7 @@ void LayerCanvasBlendRect(LayerCanvas* c, Rect16 rect) {
     BlendRows(c, rect);
     return;
   }
-  ProgressBegin(static_cast<uint32_t>(c->height));
+  BlendProgressBegin(static_cast<uint32_t>(c->height));
   BlendRows(c, rect);
   ProgressEnd();
 }
@@ -190,7 +186,7 @@ bool LayerCanvasRecompose(LayerCanvas* c) {
     bgr[k][1] = ColorChannelToByte(c->comboColors[k].green);
     bgr[k][2] = ColorChannelToByte(c->comboColors[k].red);
   }
-  ProgressBegin(static_cast<uint32_t>(c->height));
+  BlendProgressBegin(static_cast<uint32_t>(c->height));
   for (int32_t y = 0; y < c->height; y += kBandRows) {
     const uint16_t n = static_cast<uint16_t>(std::min<int32_t>(kBandRows, c->height - y));
     for (int j = 0; j < in.n; ++j) PixBuf1ReadRows(in.rows[j], 0, in.bitmap[j], static_cast<uint16_t>(y), n);

@@ -1,8 +1,8 @@
 // Blended pictures of a layer canvas: where layers overlap each channel is the integer mean of the visible
 // layers' colours. The whole picture is composed 8 rows at a time from row buffers when the screen and memory
-// allow, otherwise row by row through runs of equal combinations. The memory check and the progress window
-// belong to the application: they are reached through LayerBlendServices (without them, memory always suffices
-// and no progress is shown).
+// allow, otherwise row by row through runs of equal combinations. The memory check belongs to the application
+// and is reached through LayerBlendServices (without it, memory always suffices); the whole picture's blend
+// runs behind the kit's progress window.
 #pragma once
 #include <cstdint>
 
@@ -13,10 +13,6 @@ struct LayerCanvas;
 
 struct LayerBlendServices {
   bool (*memCheck)(int32_t block, int32_t total);  // enough memory for a block within a total, no alert
-  // The progress window titled with the blending text; nested begin/end pairs.
-  void (*progressBegin)(uint32_t total);
-  void (*progressStep)(uint32_t n);
-  void (*progressEnd)();
 };
 
 void LayerBlendSetServices(const LayerBlendServices* services);  // null: none

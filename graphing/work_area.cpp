@@ -1,5 +1,9 @@
 #include "graphing/work_area.h"
 
+#include <algorithm>
+
+#include "controls/busy_cursor.h"
+#include "controls/progress_window.h"
 #include "graphing/cell_queue.h"
 #include "graphing/graph_task.h"
 #include "graphing/layer_canvas.h"
@@ -10,6 +14,7 @@
 #include "platform/graphics/draw_style.h"
 #include "platform/graphics/port_blit.h"
 #include "platform/events/timer_queue.h"
+#include "platform/resources/string_list.h"
 
 namespace {
 
@@ -37,8 +42,13 @@ struct WorkAreaDefaults {
 };
 WorkAreaDefaults gDefaults;
 
-void ProgressStep(void*, int32_t done) {
-  if (gHooks.progressStep) gHooks.progressStep(done);
+constexpr uint16_t kTextAccumulating = 191;  // "Accumulating work areas"
+
+// The passes report a running count; the progress window takes the units added.
+int32_t gReported = 0;
+void ReportProgress(void*, int32_t done) {
+  if (done > gReported) ProgressStep(static_cast<uint32_t>(done - gReported));
+  gReported = std::max(gReported, done);
 }
 
 void Blink(void* data);
@@ -131,10 +141,12 @@ bool WorkAreaShow(GraphTask* task) {
   const LayerCanvas* canvas = task->layer->canvas;
   BitmapPort* bitmap = BmpNewMono(canvas->width, canvas->height);
   if (!bitmap) return false;
-  if (gHooks.busyCursor) gHooks.busyCursor(true);
+  BusyCursorBegin();
   bool maskMode = task->cellQueue && task->cellQueue->maskMode;
-  if (gHooks.progressOpen) gHooks.progressOpen("Accumulating work areas", maskMode ? canvas->height : task->remaining);
-  PassSetProgressHook(ProgressStep, nullptr);
+  ProgressBegin(StringListGet(kTextAccumulating),
+                static_cast<uint32_t>(std::max<int32_t>(0, maskMode ? canvas->height : task->remaining)));
+  gReported = 0;
+  PassSetProgressHook(ReportProgress, nullptr);
   PortState saved;
   PortSaveState(&saved);
   PortSetBitmap(bitmap);
@@ -148,8 +160,8 @@ bool WorkAreaShow(GraphTask* task) {
   if (task->hasEngine && task->installed && task->ops.drawPending) task->ops.drawPending(task);
   PortRestoreState(&saved);
   PassSetProgressHook(nullptr, nullptr);
-  if (gHooks.progressClose) gHooks.progressClose();
-  if (gHooks.busyCursor) gHooks.busyCursor(false);
+  ProgressEnd();
+  BusyCursorEnd();
   task->workBitmap = bitmap;
   if (gHooks.overlayAdd) gHooks.overlayAdd(task, WorkAreaOverlayLevel);
   task->workPhase = 0;

@@ -1,8 +1,8 @@
 // The pending-work overlay of a task: a one-bit bitmap of the picture in which set pixels are still pending,
 // shown over the view in one of two colours that blink. The passes mark every area they decide; the marks are
 // collected in batches of 16 (one batch of inside and one of outside areas) and cleared from the bitmap when a
-// batch is full and at the end of each slice. The view's part (overlay, redraws, cursor, progress window) comes
-// in through WorkAreaSetHooks; every hook may be left null.
+// batch is full and at the end of each slice. The view's part (overlay, redraws) comes in through
+// WorkAreaSetHooks; every hook may be left null.
 #pragma once
 #include <cstdint>
 
@@ -17,10 +17,6 @@ constexpr int16_t WorkAreaOverlayLevel = 32;
 
 // What the view does for the overlay. The overlay functions get the task and the level (32).
 struct WorkAreaHooks {
-  void (*busyCursor)(bool on);
-  void (*progressOpen)(const char* title, int32_t total);
-  void (*progressStep)(int32_t done);
-  void (*progressClose)();
   void (*overlayAdd)(GraphTask* task, int16_t level);
   void (*overlayRemove)(GraphTask* task, int16_t level);
   void (*overlayRedraw)(GraphTask* task, int16_t level);

@@ -8,6 +8,7 @@
 #include "relations/interval/interval_set.h"
 #include "relations/interval/math_constants.h"
 #include "relations/typeset/equation_styles.h"
+#include "relations/typeset/typeset_label.h"
 #include "relations/typeset/typeset.h"
 
 namespace {
@@ -27,5 +28,6 @@ void RelationsStartup() {
   FunctionNamesInit();
   DefinitionsLoad();
   TypesetInstall();
+  TypesetLabelInstallKitServices();
   gStarted = true;
 }

@@ -126,6 +126,8 @@ void WindowUpdateNow(WindowRecord* w) {
   HostMsg msg;
   if (HostPeekMessage(&msg, w->window, HostWmPaint, HostWmPaint, HostPmRemove) && msg.window == w->window)
     HostDispatchMessage(&msg);
+  // No loop may be running (a long operation paints its progress window itself): the frame goes out now.
+  HostDisplayFlush();
 }
 
 void WinInvalidateXY(WindowRecord* w, int16_t left, int16_t top, int16_t right, int16_t bottom) {

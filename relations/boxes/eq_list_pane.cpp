@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "controls/control.h"
-#include "controls/dialog_build_standin.h"
+#include "controls/busy_cursor.h"
 #include "controls/panel.h"
 #include "platform/events/cursor_state.h"
 #include "platform/events/event_step.h"

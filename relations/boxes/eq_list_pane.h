@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "controls/scroller_standin.h"
+#include "controls/scroller.h"
 
 struct ControlRecord;
 struct EquationBox;

@@ -19,6 +19,8 @@ struct EqPaletteButton {
 
 constexpr int16_t EqPaletteCount = 7;
 constexpr int16_t EqPaletteButtonCount = 53;
+// Button i of the table is an equation button of picture id EqPaletteFirstPictureId + i (its cached picture).
+constexpr int16_t EqPaletteFirstPictureId = 1001;
 
 const EqPalette& EqPaletteAt(int16_t index);
 const EqPaletteButton& EqPaletteButtonAt(int16_t index);

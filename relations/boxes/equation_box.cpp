@@ -1,12 +1,16 @@
 #include "relations/boxes/equation_box.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "controls/control.h"
 #include "controls/cursor_region.h"
-#include "controls/dialog_build_standin.h"
+#include "controls/ctl_add_basic.h"
+#include "controls/equation_button.h"
 #include "controls/picture_button.h"
+#include "controls/slider_group.h"
 #include "controls/stack_box.h"
+#include "controls/text_popup.h"
 #include "platform/events/cursor_state.h"
 #include "platform/events/key_events.h"
 #include "platform/graphics/draw_context.h"
@@ -19,7 +23,6 @@
 #include "relations/boxes/eq_box_settings.h"
 #include "relations/boxes/eq_list_pane.h"
 #include "relations/boxes/eq_palettes.h"
-#include "relations/boxes/equation_button_standin.h"
 #include "relations/field/eq_key_class.h"
 #include "relations/field/eq_key_text.h"
 #include "relations/typeset/math_text.h"
@@ -78,7 +81,7 @@ void SliderChanged(void* owner, int16_t value) {
 
 void ButtonClicked(ControlRecord* c) {
   auto* box = static_cast<EquationBox*>(c->userData);
-  const int16_t index = static_cast<int16_t>(PictureButtonUserValue(c) - EquationButtonFirstId);
+  const int16_t index = static_cast<int16_t>(PictureButtonUserValue(c) - EqPaletteFirstPictureId);
   if (index < 0 || index >= EqPaletteButtonCount) return;
   if (box->paletteKeysFn) box->paletteKeysFn(box->pane, EqPaletteButtonAt(index).inserts);
 }
@@ -105,7 +108,7 @@ void BuildButtons(EquationBox* box) {
     const int16_t index = static_cast<int16_t>(palette.first + i);
     const EqPaletteButton& b = EqPaletteButtonAt(index);
     ControlRecord* button = CtlAddEquationButton(row, palette.mode, b.picture,
-                                                 static_cast<int16_t>(EquationButtonFirstId + index), ButtonClicked, box);
+                                                 static_cast<int16_t>(EqPaletteFirstPictureId + index), ButtonClicked, box);
     ControlResize(button, static_cast<int16_t>(button->width * b.units / 2), button->height);
     units = static_cast<int16_t>(units + b.units);
   }
@@ -281,9 +284,12 @@ void EquationBoxAddControls(EquationBox* box, ControlRecord* parent, EquationLis
   box->cursorRegion = ControlCreateIn(CursorRegion, parent);
   CursorRegionSetCursor(box->cursorRegion, CursorArrow);
   ControlShow(box->cursorRegion);
-  if (s.sizeSlider)
+  if (s.sizeSlider) {
+    int32_t presets[std::size(FontSizes)];
+    std::copy(std::begin(FontSizes), std::end(FontSizes), presets);
     box->sliderGroup = CtlAddSliderGroup(parent, EqMinFontSize, static_cast<int16_t>(box->fontSize), EqMaxFontSize,
-                                         FontSizeCount, FontSizes, SliderChanged, box);
+                                         static_cast<int16_t>(std::size(presets)), presets, SliderChanged, box);
+  }
   if (s.easyButtons) AddPalette(box, parent);
   if (s.teleprompter) box->promptLabel = CtlAddLabel(parent, box->promptText);
   box->field.showCaret = 1;

@@ -2,8 +2,11 @@
 
 #include "controls/alert.h"
 #include "controls/control.h"
-#include "controls/dialog_build_standin.h"
+#include "controls/busy_cursor.h"
+#include "controls/color_chooser.h"
+#include "controls/ctl_add_basic.h"
 #include "controls/stack_box.h"
+#include "controls/text_popup.h"
 #include "platform/events/cursor_state.h"
 #include "platform/memory/memory.h"
 #include "platform/menus/edit_menu.h"

@@ -1,4 +1,5 @@
 #include "app/title_window.h"
+#include "controls/draw_palette.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,10 @@ constexpr int32_t kW = 444, kH = 246;
 
 class TitleWindowTest : public HeadlessAppTest {
  protected:
+  // The kit's drawing palette enters its colours into an 8-bit screen's palette at start-up; here it keeps
+  // off it, so that the title finds the free entries each case sets up.
+  void SetUp() override { DrawPaletteUseScreenPalette(false); }
+  ~TitleWindowTest() override { DrawPaletteUseScreenPalette(true); }
   void Open(int32_t bits = 24, uint16_t splashIndex = 1) {
     Start(bits);
     PrefsRecord()->splashColours = splashIndex;

@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "controls/progress_window.h"
 #include "host/raster/device.h"
 #include "layer_canvas_fixture.h"
 #include "platform/graphics/main_port.h"
@@ -22,10 +23,16 @@ bool MemCheck(int32_t block, int32_t total) {
   gLog.checks.emplace_back(block, total);
   return gLog.memoryEnough;
 }
-void Begin(uint32_t total) { gLog.begins.push_back(total); }
-void Step(uint32_t n) { gLog.steps.push_back(n); }
-void End() { gLog.ends++; }
-const LayerBlendServices kServices{MemCheck, Begin, Step, End};
+const LayerBlendServices kServices{MemCheck};
+// The kit's progress records the blend opens, steps and closes.
+const ProgressObserver kProgress{
+    [](const ProgressWindow* p) {
+      gLog.begins.push_back(p->total);
+      EXPECT_STREQ(p->title, "Smoothly blending layers");
+    },
+    [](const ProgressWindow*, uint32_t n) { gLog.steps.push_back(n); },
+    [](const ProgressWindow*) { gLog.ends++; },
+};
 
 class LayerBlendTest : public LayerCanvasTest {
  protected:
@@ -36,6 +43,7 @@ class LayerBlendTest : public LayerCanvasTest {
     LayerCanvasTest::SetUp();
     gLog = ServiceLog{};
     LayerBlendSetServices(&kServices);
+    ProgressSetObserver(&kProgress);
     canvas_ = LayerCanvasNew(nullptr, 1, 0, 0, kWidth, kHeight);
     LayerCanvasSetInactive(canvas_);
     LayerCanvasSetBlend(canvas_, 1);
@@ -52,6 +60,7 @@ class LayerBlendTest : public LayerCanvasTest {
     }
   }
   void TearDown() override {
+    ProgressSetObserver(nullptr);
     LayerCanvasFree(canvas_);
     LayerCanvasTest::TearDown();
   }
@@ -122,8 +131,10 @@ class PalettedBlendTest : public LayerCanvasTest {
     LayerCanvasTest::SetUp();
     gLog = ServiceLog{};
     LayerBlendSetServices(&kServices);
+    ProgressSetObserver(&kProgress);
   }
   void TearDown() override {
+    ProgressSetObserver(nullptr);
     LayerCanvasTest::TearDown();
     MainPortResetForTest();
     const HostScreenConfig normal{1024, 768, 24, 271, 203};

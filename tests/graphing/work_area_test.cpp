@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "controls/busy_cursor.h"
+#include "controls/progress_window.h"
 #include "graphing/graph_status.h"
 #include "graphing/graph_task.h"
 #include "graphing/layer_canvas.h"
@@ -38,15 +40,18 @@ struct ViewLog {
 };
 ViewLog gLog;
 
-const WorkAreaHooks kHooks{
-    [](bool on) { gLog.calls.push_back(on ? "busy" : "unbusy"); },
-    [](const char* title, int32_t total) {
-      gLog.calls.push_back("progress");
-      gLog.title = title;
-      gLog.total = total;
+// The kit's progress records as the work areas open and close them, with the busy cursor's depth.
+const ProgressObserver kProgress{
+    [](const ProgressWindow* p) {
+      gLog.calls.push_back("progress busy " + std::to_string(BusyCursorNesting()));
+      gLog.title = p->title;
+      gLog.total = static_cast<int32_t>(p->total);
     },
     nullptr,
-    [] { gLog.calls.push_back("close"); },
+    [](const ProgressWindow*) { gLog.calls.push_back("close busy " + std::to_string(BusyCursorNesting())); },
+};
+
+const WorkAreaHooks kHooks{
     [](GraphTask*, int16_t level) { gLog.calls.push_back("add " + std::to_string(level)); },
     [](GraphTask*, int16_t level) { gLog.calls.push_back("remove " + std::to_string(level)); },
     [](GraphTask*, int16_t) { ++gLog.redraws; },
@@ -71,12 +76,14 @@ class WorkAreas : public pass_test::PassTest {
     TimerQueueInit();
     gLog = ViewLog{};
     WorkAreaSetHooks(&kHooks);
+    ProgressSetObserver(&kProgress);
     canvas = LayerCanvasNew(nullptr, 1, 0, 0, kSide, kSide);
     LayerCanvasSetInactive(canvas);
     status = GraphStatusNew(nullptr, canvas, -2.0, 2.0, -2.0, 2.0, 4);
     GraphStatusStart(status);
   }
   void TearDown() override {
+    ProgressSetObserver(nullptr);
     while (status->taskCount > 0) GraphStatusRemoveTask(status, status->tasks[0]);
     GraphStatusFree(status);
     LayerCanvasFree(canvas);
@@ -135,7 +142,8 @@ TEST_F(WorkAreas, ShowMidRefinementMarksThePendingPixelsAndTheMarksClearThemUnti
     EXPECT_EQ(task->workPhase, 0);
     EXPECT_EQ(gLog.title, "Accumulating work areas");
     EXPECT_EQ(gLog.total, remaining);
-    EXPECT_EQ(gLog.calls, (std::vector<std::string>{"busy", "progress", "close", "unbusy", "add 32"}));
+    EXPECT_EQ(gLog.calls, (std::vector<std::string>{"progress busy 2", "close busy 2", "add 32"}));
+    EXPECT_EQ(BusyCursorNesting(), 0);
     std::vector<bool> shown = Bits(task->workBitmap);
     EXPECT_EQ(shown, Pending(task));
     int set = 0;

@@ -1,5 +1,6 @@
 #include "box_fixture.h"
-#include "controls/dialog_build_standin.h"
+#include "controls/ctl_add_basic.h"
+#include "controls/item_label.h"
 #include "controls/push_button.h"
 #include "controls/stack_box.h"
 #include "host/window/headless_backend.h"
@@ -62,7 +63,7 @@ TEST_F(BoxGeometry, NaturalSizesFollowTheControlsTheCurrentBoxShows) {
       h = std::max<int>(h, b->paletteArea->height);
     }
     if (b->promptLabel) {
-      EXPECT_STREQ(ItemLabelText(b->promptLabel), "Press ) to finish term");
+      EXPECT_STREQ(reinterpret_cast<const char*>(ItemLabelValue(b->promptLabel)), "Press ) to finish term");
       if (b->promptBelow || !b->paletteArea) h += b->promptLabel->height + 1;
       else h = std::max(h, h0 + b->promptLabel->height + 1);
     }
@@ -252,14 +253,14 @@ TEST_F(BoxControls, TheSliderSetsEveryBoxOrWithCtrlOnlyTheCurrentOne) {
   EquationBox* current = p->boxes[1];
   ControlRecord* number = StackBoxChildAt(current->sliderGroup, 1);
   ASSERT_NE(number, nullptr);
-  PushButtonPress(number);  // the next preset size: 48
+  ASSERT_TRUE(PopupChooseText(number, "48"));
   EXPECT_EQ(p->boxes[0]->fontSize, 48);
   EXPECT_EQ(p->boxes[1]->fontSize, 48);
   EXPECT_EQ(p->count, 2);
   HostHeadlessKey(HostVkControl, true);
   Settle();
   number = StackBoxChildAt(p->boxes[1]->sliderGroup, 1);
-  PushButtonPress(number);  // 60, for the current box only
+  ASSERT_TRUE(PopupChooseText(number, "60"));  // for the current box only
   HostHeadlessKey(HostVkControl, false);
   Settle();
   EXPECT_EQ(p->boxes[0]->fontSize, 48);
@@ -278,7 +279,7 @@ TEST_F(BoxControls, ChoosingAnotherPaletteRebuildsItsButtonsInRows) {
   EXPECT_EQ(buttons(), 9);  // "Algebra": 9 buttons of 2 units in rows of 6: three rows
   EXPECT_EQ(StackBoxChildCount(b->paletteButtons), 3);
   ControlRecord* chooser = StackBoxChildAt(b->paletteChooser, 0);
-  PushButtonPress(chooser);
+  ASSERT_TRUE(PopupChooseText(chooser, "Arithmetic"));
   EXPECT_EQ(b->paletteIndex, 1);
   EXPECT_EQ(buttons(), 6);  // "Arithmetic": rows of 2 + 2 + 2, 3 + 3 and 2 units
   EXPECT_EQ(StackBoxChildCount(b->paletteButtons), 3);

@@ -1,11 +1,14 @@
 #include "box_fixture.h"
 #include "controls/caption_box.h"
 #include "controls/check_box.h"
+#include "controls/color_chooser.h"
 #include "controls/container_ops.h"
-#include "controls/dialog_build_standin.h"
+#include "controls/ctl_add_basic.h"
 #include "controls/edit_field.h"
+#include "controls/item_label.h"
 #include "controls/panel.h"
 #include "controls/stack_box.h"
+#include "controls/text_popup.h"
 #include "fake_graph.h"
 #include "host/window/headless_backend.h"
 #include "platform/events/key_events.h"
@@ -24,6 +27,10 @@ using namespace boxkeys;
 void CollectTexts(ControlRecord* c, std::vector<std::string>* out) {
   if (c->cls == CaptionBox) {
     const char* t = static_cast<CaptionBoxData*>(c->classData)->text;
+    out->push_back(t ? t : "");
+  }
+  if (c->cls == ItemLabel) {
+    const char* t = reinterpret_cast<const char*>(ItemLabelValue(c));
     out->push_back(t ? t : "");
   }
   if (c->cls == StackBox || c->cls == Panel)
@@ -208,6 +215,38 @@ TEST_F(RelationWindowTest, TheChooserLabelFollowsTheViewsColourModes) {
       EXPECT_EQ(texts, std::vector<std::string>{c.label});
     }
   }
+}
+
+TEST_F(RelationWindowTest, TheHeadersSizePopupAndColourChooserReachEveryBoxAndTheGraph) {
+  RelationWindow* win = Open();
+  Type(win, "y=x\tx>0");
+  ASSERT_EQ(win->pane->count, 2);
+  ASSERT_TRUE(PopupChooseText(win->sizePopup, "24"));
+  EXPECT_EQ(win->pane->boxes[0]->fontSize, 24);
+  EXPECT_EQ(win->pane->boxes[1]->fontSize, 24);
+  EXPECT_EQ(NumberPopupValue(win->sizePopup), 24u);
+  // A press on the swatch opens the colour grid with the current cell over it; the release one cell to the
+  // right takes that colour for the relation.
+  ControlRecord* picker = LabelledFirstChild(win->colourRow);
+  const WinGeometry& g = win->window->geometry;
+  const int32_t x = g.contentX + picker->x + picker->width / 2, y = g.contentY + picker->y + picker->height / 2;
+  graph_.calls.clear();
+  HostHeadlessMouseMove(x, y);
+  HostHeadlessMouseButton(0, true, x, y);
+  Settle();
+  ASSERT_NE(ColorPickerOpenGrid(picker), nullptr);
+  HostHeadlessMouseMove(x + 16, y);
+  Settle();
+  HostHeadlessMouseButton(0, false, x + 16, y);
+  Settle();
+  EXPECT_EQ(ColorPickerOpenGrid(picker), nullptr);
+  EXPECT_EQ(Calls(), std::vector<std::string>{"style"});
+  ColorStyle shown{};
+  ColorChooserGetStyle(win->colourRow, &shown);
+  EXPECT_EQ(graph_.style.color.red, shown.color.red);
+  EXPECT_EQ(graph_.style.color.green, shown.color.green);
+  EXPECT_EQ(graph_.style.color.blue, shown.color.blue);
+  EXPECT_FALSE(shown.color.red == 0xFFFF && shown.color.green == 0 && shown.color.blue == 0);  // not the old red
 }
 
 TEST_F(RelationWindowTest, RenamingRetitlesTheWindowWithTheGraphNameAndAColon) {
