@@ -6,7 +6,6 @@
 #include "graphing/view/picture_pane.h"
 #include "graphing/view/view_window.h"
 #include "graphing/work_area.h"
-#include "platform/events/cursor_state.h"
 #include "platform/events/input_state.h"
 
 namespace {
@@ -20,8 +19,6 @@ uint32_t IdleMillis() {
   const int32_t idle = InputIdleMillis();
   return idle > 0 ? static_cast<uint32_t>(idle) : 0;
 }
-
-void BusyCursor(bool on) { CursorSetKind(on ? CursorWait : CursorArrow); }
 
 void WorkAreaScreen(ViewWindow*, OverlayDrawRecord* record) {
   if (record->before) return;
@@ -55,8 +52,7 @@ void ViewLayerStartup() {
   static const GraphSchedulerViewOps viewOps{StatusOfView, ViewSliceTick, ViewHasWork};
   GraphSchedulerSetViewOps(&viewOps);
   GraphSchedulerSetIdleSource(IdleMillis);
-  static const WorkAreaHooks hooks{BusyCursor, nullptr, nullptr, nullptr, OverlayAdd, OverlayRemove, OverlayRedraw,
-                                   ViewRedraw};
+  static const WorkAreaHooks hooks{OverlayAdd, OverlayRemove, OverlayRedraw, ViewRedraw};
   WorkAreaSetHooks(&hooks);
   PicturePaneInitClass();
 }
