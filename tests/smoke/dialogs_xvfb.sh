@@ -7,9 +7,8 @@
 # Usage: dialogs_xvfb.sh DIALOGS_ON_DISPLAY LSAN_SUPPRESSIONS OUT_DIR
 set -euo pipefail
 tool=$1 suppressions=$2 out=$3
-for t in Xvfb xdotool xwd xwdtopnm python3; do
-  command -v "$t" >/dev/null || { echo "skipped: $t is not installed"; exit 77; }
-done
+source "$(dirname "$0")/xvfb_common.sh"
+xvfb_require Xvfb xdotool xwd xwdtopnm python3
 mkdir -p "$out"
 rm -f "$out"/*.ppm "$out"/*.png "$out/display"
 cleanup() {
@@ -17,11 +16,7 @@ cleanup() {
   [[ -n ${xvfb:-} ]] && kill "$xvfb" 2>/dev/null || true
 }
 trap cleanup EXIT
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$out/display" 2>"$out/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do [[ -s $out/display ]] && break; sleep 0.1; done
-[[ -s $out/display ]] || { echo "Xvfb did not start"; exit 1; }
-export DISPLAY=:$(head -1 "$out/display")
+xvfb_start "$out" 1024x768x24
 export LSAN_OPTIONS="suppressions=$suppressions${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 work=$(mktemp -d)
 mkdir "$work/sub"; : >"$work/graph.cxs"

@@ -5,9 +5,8 @@
 # Usage: kit_lists_xvfb.sh DEMO LSAN_SUPPRESSIONS OUT_DIR
 set -euo pipefail
 demo=$1 suppressions=$2 out=$3
-for tool in Xvfb xdotool xwd xwdtopnm; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
+source "$(dirname "$0")/xvfb_common.sh"
+xvfb_require Xvfb xdotool xwd xwdtopnm
 mkdir -p "$out"
 rm -f "$out"/*.ppm "$out"/*.png "$out/display" "$out/demo.log"
 
@@ -17,11 +16,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$out/display" 2>"$out/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do [[ -s $out/display ]] && break; sleep 0.1; done
-[[ -s $out/display ]] || { echo "Xvfb did not start"; exit 1; }
-export DISPLAY=:$(head -1 "$out/display")
+xvfb_start "$out" 1024x768x24
 export LSAN_OPTIONS="suppressions=$suppressions${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 "$demo" >"$out/demo.log" 2>&1 &

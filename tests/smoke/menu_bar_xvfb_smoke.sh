@@ -6,9 +6,8 @@
 # Usage: menu_bar_xvfb_smoke.sh DEMO LSAN_SUPPRESSIONS OUT_DIR
 set -euo pipefail
 demo=$1 suppressions=$2 out=$3
-for tool in Xvfb xdotool xwd xwdtopnm python3; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
+source "$(dirname "$0")/xvfb_common.sh"
+xvfb_require Xvfb xdotool xwd xwdtopnm python3
 mkdir -p "$out"
 rm -f "$out"/*.ppm "$out"/*.png "$out/display"
 
@@ -18,11 +17,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$out/display" 2>"$out/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do [[ -s $out/display ]] && break; sleep 0.1; done
-[[ -s $out/display ]] || { echo "Xvfb did not start"; cat "$out/xvfb.log"; exit 1; }
-export DISPLAY=:$(head -1 "$out/display")
+xvfb_start "$out" 1024x768x24
 
 export LSAN_OPTIONS="suppressions=$suppressions${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 "$demo" >"$out/demo.log" 2>"$out/demo.err" &

@@ -5,9 +5,8 @@
 # Usage: xvfb_view_check.sh VIEW_DEMO OUT_DIR [KEYS]
 set -euo pipefail
 demo=$1 out=$2 keys=${3:-x^2+y^2=4}
-for tool in Xvfb xdotool xwd xwdtopnm python3; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
+source "$(dirname "$0")/../../tests/smoke/xvfb_common.sh"
+xvfb_require Xvfb xdotool xwd xwdtopnm python3
 mkdir -p "$out"
 rm -f "$out"/view.* "$out"/shot*.ppm "$out/display"
 cleanup() {
@@ -15,10 +14,7 @@ cleanup() {
   [[ -n ${xvfb:-} ]] && kill "$xvfb" 2>/dev/null || true
 }
 trap cleanup EXIT
-Xvfb -displayfd 3 -screen 0 1000x700x24 -nolisten tcp 3>"$out/display" 2>"$out/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do [[ -s $out/display ]] && break; sleep 0.1; done
-export DISPLAY=:$(head -1 "$out/display")
+xvfb_start "$out" 1000x700x24
 "$demo" --size 390 260 --bounds -3 3 -2 2 --out "$out/view" >"$out/demo.log" 2>&1 &
 app=$!
 win=$(timeout 30 xdotool search --sync --name '^Curvix' | head -1)
