@@ -161,17 +161,6 @@ TEST_F(CupsPrinting, ACancelClickedWhileTheJobIsSubmittedLeavesNoJobAndTheNextJo
   WindowDestroy(status);
 }
 
-std::vector<std::string> ComboEntries(HostWindow* d, int32_t id) {
-  std::vector<std::string> entries;
-  const auto n = static_cast<int32_t>(HostSendDlgItemMessage(d, id, HostCbGetCount, 0, 0));
-  for (int32_t i = 0; i < n; ++i) {
-    char text[256] = {0};
-    HostSendDlgItemMessage(d, id, HostCbGetLbText, static_cast<HostWParam>(i), reinterpret_cast<HostLParam>(text));
-    entries.emplace_back(text);
-  }
-  return entries;
-}
-
 TEST_F(CupsPrinting, TheDialogsChooseBetweenTheQueueAndThePdfFileByKeys) {
   using D = DialogDriver;
   printer_ = PrinterNewDefault();
@@ -183,13 +172,13 @@ TEST_F(CupsPrinting, TheDialogsChooseBetweenTheQueueAndThePdfFileByKeys) {
     // Print Setup: from the queue to "PDF file", Letter, landscape.
     D driver;
     driver.Step("Print Setup", [&](HostWindow* d) {
-      printers = ComboEntries(d, HostPrintItemPrinter);
-      queuePapers = ComboEntries(d, HostPrintItemPaper);
+      printers = D::ComboEntries(d, HostPrintItemPrinter);
+      queuePapers = D::ComboEntries(d, HostPrintItemPaper);
       D::Key('P', false, true);
       D::Key(HostVkUp);
     });
     driver.Step("Print Setup", [&](HostWindow* d) {
-      pdfPapers = ComboEntries(d, HostPrintItemPaper);
+      pdfPapers = D::ComboEntries(d, HostPrintItemPaper);
       D::Key('A', false, true);
       D::Key(HostVkDown);
       D::Key('O', false, true);

@@ -37,16 +37,6 @@ class PrintDialogs : public PrintTest {
   }
 
   static std::string Item(HostWindow* d, int32_t id) { return D::TextOf(HostGetDlgItem(d, id)); }
-  static std::vector<std::string> Entries(HostWindow* d, int32_t id) {
-    std::vector<std::string> entries;
-    const auto n = static_cast<int32_t>(HostSendDlgItemMessage(d, id, HostCbGetCount, 0, 0));
-    for (int32_t i = 0; i < n; ++i) {
-      char text[256] = {0};
-      HostSendDlgItemMessage(d, id, HostCbGetLbText, static_cast<HostWParam>(i), reinterpret_cast<HostLParam>(text));
-      entries.emplace_back(text);
-    }
-    return entries;
-  }
   static bool Enabled(HostWindow* d, int32_t id) { return HostIsWindowEnabled(HostGetDlgItem(d, id)); }
   void Screenshot(const char* name) {
     HostDisplayFlush();
@@ -113,9 +103,9 @@ TEST_F(PrintDialogs, PrintSetupChoosesPaperAndOrientationByKeysAndCancelChangesN
     std::vector<std::string> printers, papers, orientations;
     D driver;
     driver.Step("Print Setup", [&](HostWindow* d) {
-      printers = Entries(d, HostPrintItemPrinter);
-      papers = Entries(d, HostPrintItemPaper);
-      orientations = Entries(d, HostPrintItemOrientation);
+      printers = D::ComboEntries(d, HostPrintItemPrinter);
+      papers = D::ComboEntries(d, HostPrintItemPaper);
+      orientations = D::ComboEntries(d, HostPrintItemOrientation);
       c.keys(d);
     });
     EXPECT_EQ(PrinterSetupDialog(printer), c.ok);
