@@ -54,6 +54,18 @@ class DialogDriver {
     return statics == 1 ? found : "";
   }
 
+  // A combo box's entries, in order.
+  static std::vector<std::string> ComboEntries(HostWindow* dialog, int32_t id) {
+    std::vector<std::string> entries;
+    const auto n = static_cast<int32_t>(HostSendDlgItemMessage(dialog, id, HostCbGetCount, 0, 0));
+    for (int32_t i = 0; i < n; ++i) {
+      char text[512] = {0};
+      HostSendDlgItemMessage(dialog, id, HostCbGetLbText, static_cast<HostWParam>(i), reinterpret_cast<HostLParam>(text));
+      entries.emplace_back(text);
+    }
+    return entries;
+  }
+
   static void Key(uint8_t vk, bool shift = false, bool alt = false) {
     if (shift) HostHeadlessKey(HostVkShift, true);
     if (alt) HostHeadlessKey(HostVkMenu, true);

@@ -1,5 +1,6 @@
 #include "host/window/dialog.h"
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -456,6 +457,16 @@ void HostDialogSetCancelId(HostWindow* dialog, int32_t id) {
 HostFont* HostDialogFont(HostWindow* dialog) {
   DialogState* s = StateOf(dialog);
   return s && s->font ? s->font : HostFontDefaultGui();
+}
+
+void HostDialogPlaceCentred(HostWindow* dialog) {
+  const HostRect screen = HostScreenRect();
+  HostRect r{};
+  HostGetWindowRect(dialog, &r);
+  const int32_t x = screen.left + (screen.right - screen.left - (r.right - r.left)) / 2;
+  const int32_t y = screen.top + (screen.bottom - screen.top - (r.bottom - r.top)) / 3;
+  HostSetWindowPos(dialog, nullptr, x, std::max(y, screen.top), 0, 0,
+                   HostSwpNoSize | HostSwpNoZOrder | HostSwpNoActivate);
 }
 
 HostPoint HostDialogUnitsToPixels(HostWindow* dialog, int32_t x, int32_t y) {

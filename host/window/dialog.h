@@ -52,5 +52,7 @@ void HostDialogSetCancelId(HostWindow* dialog, int32_t id);
 HostFont* HostDialogFont(HostWindow* dialog);
 // Dialog units to pixels for the dialog's font.
 HostPoint HostDialogUnitsToPixels(HostWindow* dialog, int32_t x, int32_t y);
+// Where dialogs stand: centred across the screen, the top at a third of the height left free.
+void HostDialogPlaceCentred(HostWindow* dialog);
 
 void DialogReset();

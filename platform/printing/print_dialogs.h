@@ -1,6 +1,6 @@
-// The Print Setup and Print dialogs for a printer. The dialogs themselves are the host's, and NOT BUILT YET
-// (host/printing/print_dialogs.h): until they are, both answer false (Cancel) and change nothing. On OK the
-// printer takes the new context and blocks and computes its geometry again.
+// The Print Setup and Print dialogs for a printer, owned by the main window; the dialogs themselves are the
+// host's (host/printing/print_dialogs.h). Cancel answers false and changes nothing; on OK the printer takes the
+// new context and blocks and computes its geometry again.
 #pragma once
 
 struct PrinterRecord;

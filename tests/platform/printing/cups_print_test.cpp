@@ -3,10 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "dialog_driver.h"
 #include "host/printing/cups_queues.h"
+#include "host/printing/print_dialogs.h"
 #include "host/printing/print_dialog_choices.h"
 #include "host/printing/printers.h"
 #include "pdf_tools.h"
+#include "platform/printing/print_dialogs.h"
 #include "print_fixture.h"
 #include "private_cupsd.h"
 
@@ -156,6 +159,79 @@ TEST_F(CupsPrinting, ACancelClickedWhileTheJobIsSubmittedLeavesNoJobAndTheNextJo
   ASSERT_FALSE(pdf.empty()) << cupsd_.CompletedJobs();
   EXPECT_EQ(cupsd_.NewOutput(), std::vector<std::filesystem::path>{pdf});  // nothing of the cancelled job
   WindowDestroy(status);
+}
+
+TEST_F(CupsPrinting, TheDialogsChooseBetweenTheQueueAndThePdfFileByKeys) {
+  using D = DialogDriver;
+  printer_ = PrinterNewDefault();
+  ASSERT_NE(printer_, nullptr);
+  ASSERT_STREQ(printer_->names->device, PrivateCupsd::kQueue);
+  const std::vector<std::string> tablePapers{"A4", "Letter", "Legal", "A3", "A5"};
+  std::vector<std::string> printers, queuePapers, pdfPapers;
+  {
+    // Print Setup: from the queue to "PDF file", Letter, landscape.
+    D driver;
+    driver.Step("Print Setup", [&](HostWindow* d) {
+      printers = D::ComboEntries(d, HostPrintItemPrinter);
+      queuePapers = D::ComboEntries(d, HostPrintItemPaper);
+      D::Key('P', false, true);
+      D::Key(HostVkUp);
+    });
+    driver.Step("Print Setup", [&](HostWindow* d) {
+      pdfPapers = D::ComboEntries(d, HostPrintItemPaper);
+      D::Key('A', false, true);
+      D::Key(HostVkDown);
+      D::Key('O', false, true);
+      D::Key(HostVkDown);
+      D::Key(HostVkReturn);
+    });
+    ASSERT_TRUE(PrinterSetupDialog(printer_));
+    EXPECT_TRUE(driver.AllDone()) << driver.Mismatch();
+  }
+  EXPECT_EQ(printers, (std::vector<std::string>{"PDF file", PrivateCupsd::kQueue}));
+  ASSERT_EQ(queuePapers.size(), tablePapers.size() + 1);
+  EXPECT_EQ(queuePapers[0], "Printer default");
+  EXPECT_EQ(std::vector<std::string>(queuePapers.begin() + 1, queuePapers.end()), tablePapers);
+  EXPECT_EQ(pdfPapers, tablePapers);
+  EXPECT_STREQ(printer_->names->device, "PDF file");
+  EXPECT_EQ(printer_->names->driver, HostDriverPdfFile);
+  EXPECT_EQ(printer_->mode->paper, HostPaperLetter);
+  EXPECT_EQ(printer_->mode->orientation, HostLandscape);
+  EXPECT_EQ(printer_->paper.right, 3300);  // Letter turned: 11 inches across at 300 pixels per inch
+
+  // Print: a name typed for "PDF file" stays while the queue is chosen, whose field is empty and dimmed; the
+  // queue is chosen in the end, keeping the orientation.
+  std::string onQueue = "?", backOnPdf;
+  bool fieldOnQueue = true, okOnQueue = false;
+  D driver;
+  driver.Step("Print", [](HostWindow*) {
+    D::Key('F', false, true);
+    D::Retype("kept.pdf");
+    D::Key('P', false, true);
+    D::Key(HostVkDown);
+  });
+  driver.Step("Print", [&](HostWindow* d) {
+    onQueue = D::TextOf(HostGetDlgItem(d, HostPrintItemOutput));
+    fieldOnQueue = HostIsWindowEnabled(HostGetDlgItem(d, HostPrintItemOutput));
+    okOnQueue = HostIsWindowEnabled(HostGetDlgItem(d, HostIdOk));
+    D::Key(HostVkUp);
+  });
+  driver.Step("Print", [&](HostWindow* d) {
+    backOnPdf = D::TextOf(HostGetDlgItem(d, HostPrintItemOutput));
+    D::Key(HostVkDown);
+    D::Key(HostVkReturn);
+  });
+  ASSERT_TRUE(PrinterPrintDialog(printer_));
+  EXPECT_TRUE(driver.AllDone()) << driver.Mismatch();
+  EXPECT_EQ(onQueue, "");
+  EXPECT_FALSE(fieldOnQueue);
+  EXPECT_TRUE(okOnQueue);
+  EXPECT_EQ(backOnPdf, "kept.pdf");
+  EXPECT_STREQ(printer_->names->device, PrivateCupsd::kQueue);
+  EXPECT_EQ(printer_->names->driver, HostDriverCups);
+  EXPECT_EQ(printer_->mode->paper, HostPaperQueueMedia);
+  EXPECT_EQ(printer_->mode->orientation, HostLandscape);
+  EXPECT_EQ(cupsd_.OpenJobs(), "");  // choosing prints nothing
 }
 
 }  // namespace

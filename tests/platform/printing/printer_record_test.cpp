@@ -141,7 +141,7 @@ TEST_F(PrinterRecordTest, OkInADialogGivesANewContextAndGeometryAndCancelChanges
   EXPECT_TRUE(RectEqual(printer->printable, Rect16{0, 0, 1748, 2480}));
   EXPECT_EQ(printer->names->output, Output().string());
   HostPrintDialogSetAnswerForTest(nullptr);
-  EXPECT_FALSE(PrinterPrintDialog(printer));  // the dialogs themselves are not built: Cancel
+  EXPECT_FALSE(PrinterPrintDialog(printer));  // the dialog itself, cancelled when no input can come
 }
 
 }  // namespace
