@@ -1,5 +1,7 @@
 #include "controls/equation_button.h"
 
+#include <algorithm>
+
 #include "controls/control.h"
 #include "controls/kit_services.h"
 #include "controls/picture_cache.h"
@@ -8,12 +10,13 @@
 #include "platform/graphics/draw_primitives.h"
 #include "platform/graphics/draw_style.h"
 #include "platform/graphics/port_blit.h"
+#include "platform/pictures/picture.h"
 
 PictureCache* EquationButtonCache = nullptr;
 
 namespace {
 
-BitmapPort* Picture(ControlRecord* c) {
+BitmapPort* CachedPicture(ControlRecord* c) {
   const auto id = static_cast<uint32_t>(PictureButtonUserValue(c));
   if (!EquationButtonCache) return nullptr;
   BitmapPort* b = PictureCacheGet(EquationButtonCache, id);
@@ -22,7 +25,7 @@ BitmapPort* Picture(ControlRecord* c) {
 }
 
 void Draw(ControlRecord* c, int32_t, Rect16 content, bool pressed) {
-  BitmapPort* b = Picture(c);
+  BitmapPort* b = CachedPicture(c);
   if (!b) return;
   Rect16 src;
   BmpBounds(b, &src);
@@ -46,23 +49,36 @@ void Size(ControlRecord* c, int32_t, int16_t* w, int16_t* h) {
 
 }  // namespace
 
-BitmapPort* EquationTextBitmap(uint16_t mode, const char* text) {
+Picture* EqTextToPicture(uint16_t mode, const char* text) {
   const KitServices& kit = Kit();
   if (!kit.typesetLabelNew) return nullptr;
+  PortState saved;
+  PortSaveState(&saved);
   int16_t w = 0, h = 0;
   TypesetLabel* label = kit.typesetLabelNew(12, mode, text, &w, &h);
-  BitmapPort* b = BmpNewMono(w > 0 ? w : 1, h > 0 ? h : 1);
+  // A label of no size still gives a picture: one white pixel.
+  w = std::max<int16_t>(w, 1);
+  h = std::max<int16_t>(h, 1);
+  Picture* picture = nullptr;
+  BitmapPort* b = BmpNewMono(w, h);
   if (b) {
-    PortState saved;
-    PortSaveState(&saved);
     PortSetBitmap(b);
     PortUseStyle(StyleInverse);
-    DrawRectFillXY(0, 0, b->width, b->height);
+    DrawRectFillXY(0, 0, w, h);
     kit.typesetLabelDraw(label, 0, 0);
-    PortRestoreState(&saved);
   }
   kit.typesetLabelFree(label);
-  return b;
+  if (b) {
+    MetafilePort* port = PictBeginRecording(w, h, 0);
+    PortUseStyle(StyleStandard);
+    Rect16 bounds;
+    BmpBounds(b, &bounds);
+    PortBlit(&b->port, bounds, bounds, TransferCopy);
+    picture = PictEndRecording(port);
+    BmpFree(b);
+  }
+  PortRestoreState(&saved);
+  return picture;
 }
 
 ControlRecord* CtlAddEquationButton(ControlRecord* parent, uint16_t mode, const char* text, int16_t pictureId,
@@ -71,7 +87,7 @@ ControlRecord* CtlAddEquationButton(ControlRecord* parent, uint16_t mode, const 
   const auto id = static_cast<uint32_t>(static_cast<uint16_t>(pictureId));
   if (PictureCacheReferences(EquationButtonCache, id) == 0) {
     BitmapPort* b = BmpLoadMonoResource(static_cast<uint16_t>(pictureId));
-    if (!b) b = EquationTextBitmap(mode, text);
+    if (!b) b = PictRenderToBitmap(EqTextToPicture(mode, text), false);
     if (b) PictureCacheAdd(EquationButtonCache, id, b);
   }
   ControlRecord* c = ControlCreateIn(PictureButton, parent);

@@ -12,16 +12,19 @@
 #include "controls/color_picker.h"
 #include "controls/icon_grid.h"
 #include "controls/list_box.h"
+#include "controls/picture_cache.h"
 #include "controls/popup_menu.h"
 #include "controls/progress_window.h"
 #include "controls/slider.h"
 #include "host/kernel/clock.h"
 #include "host/raster/device.h"
+#include "host/raster/gdi_objects.h"
 #include "host/raster/surface.h"
 #include "host/raster/surface_file.h"
 #include "host/window/compositor.h"
 #include "host/window/window.h"
 #include "kit_fixture.h"
+#include "platform/graphics/bitmap_port.h"
 #include "platform/graphics/draw_style.h"
 
 namespace {
@@ -50,9 +53,13 @@ void ExpectPicture(const std::string& name, HostRect r) {
     return;
   }
   HostSurface* want = HostSurfaceReadFile(path.c_str());
-  ASSERT_NE(want, nullptr) << "missing reference " << path;
-  ASSERT_EQ(want->width, now->width);
-  ASSERT_EQ(want->height, now->height);
+  if (!want || want->width != now->width || want->height != now->height) {
+    ADD_FAILURE() << (want ? "reference of another size: " : "missing reference ") << path;
+    HostSurfaceWriteFile(now, (path + ".actual.ppm").c_str());
+    if (want) HostSurfaceFree(want);
+    HostSurfaceFree(now);
+    return;
+  }
   int32_t differ = 0, firstX = -1, firstY = -1;
   for (int32_t y = 0; y < now->height; ++y)
     for (int32_t x = 0; x < now->width; ++x)
@@ -206,6 +213,119 @@ TEST_F(KitListPixels, IconCellsFlatAnd3D) {
   ControlShow(box);
   Settle();
   ExpectPicture("icon_cells", Area(10, 10, static_cast<int16_t>(box->width), static_cast<int16_t>(box->height)));
+}
+
+// A test icon of odd size: its mask ('#') has single pixels at the bitmap's corners (the halo is cut there),
+// a ring whose hole is wide enough to keep background in its middle, a small ring whose one-pixel hole the
+// halo fills, and dots one pixel apart whose halos join.
+constexpr const char* kIconMask[] = {
+    "#.................#",
+    "...................",
+    "...#######.........",
+    "...#.....#....###..",
+    "...#.....#....#.#..",
+    "...#.....#....###..",
+    "...#.....#.........",
+    "...#######.........",
+    "...................",
+    ".......#.#.#.......",
+    "...................",
+    "...................",
+    "#................##",
+};
+constexpr int16_t kIconW = 19, kIconH = 13;
+constexpr HostColor kIconLeft = HostRgb(0xff, 0, 0), kIconRight = HostRgb(0, 0, 0xff);
+constexpr HostColor kOutsideMask = HostRgb(0xff, 0, 0xff);  // the image outside its mask: must never show
+
+bool InMask(int32_t x, int32_t y) {
+  return x >= 0 && y >= 0 && x < kIconW && y < kIconH && kIconMask[y][x] == '#';
+}
+bool InHalo(int32_t x, int32_t y) {
+  for (int32_t i = -1; i <= 1; ++i)
+    for (int32_t j = -1; j <= 1; ++j)
+      if (InMask(x + i, y + j)) return true;
+  return false;
+}
+HostColor IconColour(int32_t x, int32_t y) {
+  if (!InMask(x, y)) return kOutsideMask;
+  return x < kIconW / 2 ? kIconLeft : kIconRight;
+}
+
+// The icon's colour picture and its mask, put into the icon caches under id as if loaded from resources; the
+// halo is left for the cell to grow from the mask.
+void CacheTestIcon(uint32_t id) {
+  InitIconCaches();
+  BitmapPort* image = BmpNew(kIconW, kIconH, true);
+  BitmapPort* mask = BmpNewMono(kIconW, kIconH);
+  HostSurface* is = HostBitmapSurface(image->bitmap);
+  HostSurface* ms = HostBitmapSurface(mask->bitmap);
+  for (int16_t y = 0; y < kIconH; ++y)
+    for (int16_t x = 0; x < kIconW; ++x) {
+      HostSurfaceSetPixel(is, x, y, IconColour(x, y));
+      HostSurfaceSetPixel(ms, x, y, InMask(x, y) ? HostBlack : HostWhite);
+    }
+  PictureCacheAdd(IconImageCache, id, image);
+  PictureCacheAdd(IconMaskCache, id, mask);
+}
+
+HostColor ScreenColour(Color16 c) {
+  return HostRgb(static_cast<uint8_t>(c.red >> 8), static_cast<uint8_t>(c.green >> 8),
+                 static_cast<uint8_t>(c.blue >> 8));
+}
+
+// The 3-D face of an icon cell, off and on: the halo (the mask grown by one pixel, cut at the bitmap's edge)
+// in the face colour, then the picture through its mask, centred; everywhere else the cell is as a blank
+// cell of the same state draws it. Checked pixel by pixel against that rule and against a reference image.
+TEST_F(KitListPixels, IconCell3DFaceThroughMaskAndHalo) {
+  constexpr uint32_t kId = 700;  // no image resource of this id
+  CacheTestIcon(kId);
+  ControlRecord* box = ControlCreate(StackBox, window_, 10, 10);
+  StackBoxSetLayout(box, true, StackAlignStart);
+  ControlRecord* cells[2][2];  // [on][masked]
+  for (int on = 0; on < 2; ++on)
+    for (int masked = 0; masked < 2; ++masked) {
+      ControlRecord* c = CtlAddIconCell(box, masked ? static_cast<int16_t>(kId) : 999, nullptr, nullptr);
+      ToggleButtonSet3D(c, true);
+      ToggleButtonSetState(c, on != 0);
+      cells[on][masked] = c;
+    }
+  ControlSizeToFit(box);
+  ControlShow(box);
+  Settle();
+  const HostColor face = ScreenColour(ColorUiFace);
+  for (int on = 0; on < 2; ++on) {
+    SCOPED_TRACE(on ? "on" : "off");
+    auto capture = [&](ControlRecord* c) {
+      Rect16 b;
+      ControlBounds(c, &b);
+      return Capture(Area(b.left, b.top, static_cast<int16_t>(b.right - b.left), static_cast<int16_t>(b.bottom - b.top)));
+    };
+    HostSurface* got = capture(cells[on][1]);
+    HostSurface* blank = capture(cells[on][0]);
+    ASSERT_EQ(got->width, blank->width);
+    const int32_t ox = (got->width - kIconW) / 2, oy = (got->height - kIconH) / 2;
+    int32_t differ = 0, faceShown = 0, firstX = -1, firstY = -1;
+    for (int32_t y = 0; y < got->height; ++y)
+      for (int32_t x = 0; x < got->width; ++x) {
+        const int32_t ix = x - ox, iy = y - oy;
+        HostColor want = HostSurfaceGetPixel(blank, x, y);
+        if (InMask(ix, iy)) {
+          want = IconColour(ix, iy);
+        } else if (ix >= 0 && iy >= 0 && ix < kIconW && iy < kIconH && InHalo(ix, iy)) {
+          faceShown += want != face;  // the halo shows against this face
+          want = face;
+        }
+        if (HostSurfaceGetPixel(got, x, y) != want && differ++ == 0) {
+          firstX = x;
+          firstY = y;
+        }
+      }
+    EXPECT_EQ(differ, 0) << "first at " << firstX << "," << firstY;
+    if (on) EXPECT_GT(faceShown, 0) << "the on face hides the halo: the check proves nothing";
+    HostSurfaceFree(got);
+    HostSurfaceFree(blank);
+  }
+  ExpectPicture("icon_cell_halo", Area(10, 10, static_cast<int16_t>(box->width), static_cast<int16_t>(box->height)));
 }
 
 TEST_F(KitListPixels, ProgressWindow) {
