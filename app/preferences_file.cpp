@@ -58,17 +58,17 @@ bool HoldsWholeRecord(const ByteStream* stream) {
 
 bool RedirectSet(const ByteStream* stream) { return stream->data[stream->readPos] == 1; }
 
-// Opens and reads one candidate. *opened becomes the file spec when the file could be opened (the old one freed);
+// Opens and reads one candidate. *opened becomes the file's name when the file could be opened (the old one freed);
 // the stream read, or null.
-ByteStream* TryFile(FileSpec* spec, FileSpec** opened) {
-  if (!spec) return nullptr;
-  FileObject* file = FileOpen(spec, &FileModeReadOnly);
+ByteStream* TryFile(FileSpec* candidate, FileSpec** opened) {
+  if (!candidate) return nullptr;
+  FileObject* file = FileOpen(candidate, &FileModeReadOnly);
   if (!file) {
-    FileSpecFree(spec);
+    FileSpecFree(candidate);
     return nullptr;
   }
   FileSpecFree(*opened);
-  *opened = spec;
+  *opened = candidate;
   ByteStream* stream = PrefsFileRead(file);
   FileClose(file);
   return stream;
@@ -84,9 +84,9 @@ void Fail() {
 void PrefsInit() {
   Kind();
   PrefsRecord();
-  FileSpec* spec = PrefsLoad();
+  FileSpec* candidate = PrefsLoad();
   FileSpecFree(gFileRead);
-  gFileRead = spec;
+  gFileRead = candidate;
 }
 
 FileSpec* PrefsLoad() {
@@ -157,13 +157,13 @@ bool PrefsFileWrite(FileObject* file, ByteStream* scrambled) {
   return FileWriteU16BE(file, static_cast<uint16_t>(length)) && FileWrite(file, length, bytes);
 }
 
-bool PrefsSaveTo(const FileSpec* spec) {
+bool PrefsSaveTo(const FileSpec* target) {
   // Scrambled first: without a generator state nothing is created or changed.
   ByteStream* plain = PrefsSerialize(true);
   ByteStream* scrambled = ScrambleBytes(plain);
   ByteStreamFree(plain);
   FileObject* file = nullptr;
-  if (scrambled && (FileExists(spec) || FileCreateEmpty(spec))) file = FileOpen(spec, &FileModeShared);
+  if (scrambled && (FileExists(target) || FileCreateEmpty(target))) file = FileOpen(target, &FileModeShared);
   bool written = file && FileSetPos(file, 0) && PrefsFileWrite(file, scrambled) && FileSetEnd(file);
   if (file) FileClose(file);
   ByteStreamFree(scrambled);

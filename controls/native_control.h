@@ -13,7 +13,7 @@ struct NativeLink {
   HostWindow* native;
   NativeWindowProc previousProc;  // when the class replaced the native window's procedure
   int32_t controlId;
-  FontSpec* heldFont;  // the font spec held for the native window, or null
+  FontSpec* heldFont;  // the font held for the native window, or null
 };
 
 void NativeCreate(ControlRecord* c, NativeLink* link, const char* className, uint32_t style);

@@ -15,15 +15,15 @@ void Fill(HostWindow* dialog, int32_t id, const std::vector<std::string>& items)
 
 }  // namespace
 
-bool HostDlgDirList(HostWindow* dialog, const char* pathSpec, const HostDirListIds& ids, std::string* pattern) {
-  const std::string spec = pathSpec ? pathSpec : "";
-  const size_t slash = spec.rfind('/');
-  std::string rest = slash == std::string::npos ? spec : spec.substr(slash + 1);
+bool HostDlgDirList(HostWindow* dialog, const char* pathPattern, const HostDirListIds& ids, std::string* pattern) {
+  const std::string whole = pathPattern ? pathPattern : "";
+  const size_t slash = whole.rfind('/');
+  std::string rest = slash == std::string::npos ? whole : whole.substr(slash + 1);
   if (rest.empty()) rest = "*";
   char before[HostPathMax];
   if (!HostGetCurrentDirectory(before, sizeof before)) return false;
   if (slash != std::string::npos) {
-    const std::string folder = slash == 0 ? "/" : spec.substr(0, slash);
+    const std::string folder = slash == 0 ? "/" : whole.substr(0, slash);
     if (!HostSetCurrentDirectory(folder.c_str())) return false;
   }
   HostFolderListing listing;

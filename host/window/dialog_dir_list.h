@@ -14,6 +14,6 @@ struct HostDirListIds {
   int32_t folderText;  // a static
 };
 
-// pathSpec: "folder/pattern", "pattern" or "folder/" (then "*"). False, with nothing changed, when the folder
+// pathPattern: "folder/pattern", "pattern" or "folder/" (then "*"). False, with nothing changed, when the folder
 // cannot be made current or listed; otherwise *pattern is what was left after the folder.
-bool HostDlgDirList(HostWindow* dialog, const char* pathSpec, const HostDirListIds& ids, std::string* pattern);
+bool HostDlgDirList(HostWindow* dialog, const char* pathPattern, const HostDirListIds& ids, std::string* pattern);

@@ -63,9 +63,9 @@ bool RefillLists(void* data, const char* text, char** remaining) {
 
 bool ChangeIntoFolder(void* data, const char* text, const char* pattern) {
   if (!FileDialogSystemIsFolder(text)) return false;
-  const std::string spec = std::string(text) + (text[0] && text[std::strlen(text) - 1] == '/' ? "" : "/") + pattern;
+  const std::string listed = std::string(text) + (text[0] && text[std::strlen(text) - 1] == '/' ? "" : "/") + pattern;
   std::string left;
-  return HostDlgDirList(static_cast<DialogRun*>(data)->dialog, spec.c_str(), kListIds, &left);
+  return HostDlgDirList(static_cast<DialogRun*>(data)->dialog, listed.c_str(), kListIds, &left);
 }
 
 void ShowTypeText(DialogRun* run) {
