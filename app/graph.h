@@ -47,6 +47,7 @@ struct Graph {
   char* name;
   PtrArray relationWindows;  // RelationWindow*
   PtrArray views;            // ViewWindow*
+  PtrArray viewItems;        // MenuItem*, the views' Graph-menu items in the views' order
   CallbackList listeners;    // GraphListenerFn pairs, called newest first
   int16_t viewCounter;       // back to 0 when the last view goes
   PtrArray relations;        // Relation*, at most seven
