@@ -21,6 +21,8 @@ Graph* gCurrent = nullptr;
 Menu* gFileMenu = nullptr;
 MenuItem* gCloseGraph = nullptr;
 MenuItem* gHalt = nullptr;
+MenuItem* gPageSetup = nullptr;
+MenuItem* gPrint = nullptr;
 MenuItem* gGraphSeparator = nullptr;
 uint16_t gGraphItems = 0;
 
@@ -44,6 +46,10 @@ void AppBuildMenus(MenuBar* bar) {
   AddItem(33, NewGraphChosen);
   gCloseGraph = AddItem(35, CloseGraphChosen);
   MenuItemEnable(gCloseGraph, false);
+  gPageSetup = AddItem(39, nullptr);
+  gPrint = AddItem(40, nullptr);
+  MenuItemEnable(gPageSetup, false);
+  MenuItemEnable(gPrint, false);
   gHalt = AddItem(356, nullptr);
   AddItem(41, QuitChosen);
   MenuBarAppendMenu(bar, gFileMenu);
@@ -98,14 +104,24 @@ void AppRemoveGraphItem(Graph* graph) {
   }
 }
 
-void AppBindPageSetup(MenuHandlerFn, Graph*) {}
-void AppBindPrint(MenuHandlerFn, Graph*) {}
+namespace {
+
+void Bind(MenuItem* item, MenuHandlerFn handler, Graph* graph) {
+  if (!item) return;
+  MenuItemSetHandler(item, handler, handler ? graph : nullptr);
+  MenuItemEnable(item, handler != nullptr);
+}
+
+}  // namespace
+
+void AppBindPageSetup(MenuHandlerFn handler, Graph* graph) { Bind(gPageSetup, handler, graph); }
+void AppBindPrint(MenuHandlerFn handler, Graph* graph) { Bind(gPrint, handler, graph); }
 
 void AppCloseAllGraphsForTest() {
   while (gGraphs.count > 0) AppCloseGraph(static_cast<Graph*>(gGraphs.items[gGraphs.count - 1]));
   gCurrent = nullptr;
   gCounter = 0;
   gFileMenu = nullptr;
-  gCloseGraph = gHalt = gGraphSeparator = nullptr;
+  gCloseGraph = gHalt = gGraphSeparator = gPageSetup = gPrint = nullptr;
   gGraphItems = 0;
 }

@@ -11,7 +11,7 @@ struct Graph;
 extern uint8_t AppScreenColour;   // the screen has more than 4 bits per pixel
 extern uint8_t AppColourDisplay;  // new views are drawn in colour
 
-void AppBuildMenus(MenuBar* bar);  // the File menu (New Graph, Close Graph, Close Window, Halt Graphing, Quit)
+void AppBuildMenus(MenuBar* bar);  // the File menu (New Graph, Close Graph, Page Setup..., Print..., Halt Graphing, Quit)
 Graph* AppNewGraph();              // "Graph #n", appended to the open graphs
 void AppCloseGraph(Graph* graph);  // out of the open graphs, GraphFree; numbering back to 1 when none is left
 void AppSetCurrentGraph(Graph* graph);
