@@ -1,0 +1,110 @@
+// The application shell: the program's entry and top level. It builds the Apple and File menus, runs the
+// initialisation list, shows the title window, runs the main loop, keeps the open graphs (in order of creation)
+// and the current one, performs the Apple and File menus' commands and handles running out of memory.
+// Quit asks nothing and writes nothing: graphs have no modified flag; after the loop the open graphs are freed.
+// Decisions: the document commands (Open, Save, Save as) go through one table (AppDocumentOps) that the
+// documents fill; the lower layers' preference setters are fed by one function, AppApplyPreferences.
+#pragma once
+#include <cstdint>
+
+struct DrawStyle;
+struct FontFace;
+struct Graph;
+struct Menu;
+struct MenuBar;
+struct MenuItem;
+
+// The program entry: PlatformStartup, AppMain, PlatformShutdown; 0.
+int AppProgramEntry(void* instance, void* previousInstance, const char* commandLine, int32_t showCommand);
+void AppMain();     // start-up, main loop, end (the open graphs freed)
+void AppStartup();  // the menu bar, AppInit, the Edit menu
+void AppInit();     // the initialisation list, in its fixed order
+void AppBuildMenus(MenuBar* bar);
+
+// Open graphs.
+Graph* AppNewGraph();              // "Graph #n", appended; open windows + 1
+void AppCloseGraph(Graph* graph);  // removed and freed; the counter back to 0 when none is left
+void AppSetCurrentGraph(Graph* graph);
+Graph* AppCurrentGraph();
+uint16_t AppOpenGraphCount();
+Graph* AppOpenGraphAt(uint16_t index);  // in order of creation; null past the end
+void AppAddGraphItem(Graph* graph);     // the graph's item in the File menu (graph->fileItem)
+void AppRemoveGraphItem(Graph* graph);
+// Save and Save as... again for the current graph (after its picture-only views changed).
+void AppUpdateSaveItems();
+
+// Page Setup... and Print...: enabled and bound with the graph as data when a handler is given, else disabled.
+using AppGraphCommandFn = void (*)(void* graph);
+void AppBindPageSetup(AppGraphCommandFn handler, Graph* graph);
+void AppBindPrint(AppGraphCommandFn handler, Graph* graph);
+
+// Open windows (graphs, memory monitor, preferences window): Close Window is enabled while above 0.
+void AppWindowOpened();
+void AppWindowClosed();
+int16_t AppOpenWindowCount();
+
+void AppHaltAll();  // every open graph, last first, stops graphing in all its views; then a beep
+
+// The out-of-memory handler (MemSetOutOfMemoryHandler): the save-or-quit alerts for failure counts 1 and 2.
+void AppOutOfMemory(void* data, uint16_t failureCount);
+// Broadcast listener for display changes (event 2), called once at start-up too.
+void AppDisplayChanged(int32_t event, void* data);
+void AppFontsInit();
+void AppMemoryInit();     // the memory padding of the Memory preferences
+void AppWarnNoLibrary();  // blocking Caution alert when the 16-bit library is not registered (every start here)
+// Feeds the preferences record's values to the setters and hooks of the lower layers (kit services, equation
+// boxes, views, graph tasks, work areas, memory reserve and check alert).
+void AppApplyPreferences();
+
+// The File menu's commands.
+void AppNewGraphCommand();         // after the memory check: a new graph with its first relation window
+void AppOpenCommand();             // after the password prompt when the preferences ask for one
+void AppSaveCommand(bool asNew);   // the current graph; after the password prompt when asked
+void AppCloseGraphCommand();
+void AppCloseWindowCommand();
+void AppQuitCommand();
+void AppContactInfo();             // the non-blocking contact alert
+
+// Opening and saving documents, filled by the documents (DocOpenCommand, DocSave); null members do nothing.
+struct AppDocumentOps {
+  void (*open)();
+  void (*save)(Graph* graph, bool asNew);
+};
+void AppSetDocumentOps(const AppDocumentOps* ops);  // null restores the documents' own
+
+// Values of the start-up.
+FontFace* AppTimesFace();
+FontFace* AppSymbolFace();
+bool AppFontsMissing();
+int16_t AppEquationSize();
+int16_t AppSmallEquationSize();
+int16_t AppMathTextSize();
+int16_t AppShellLabelSize();  // what the kit's AppLabelSize answers once the shell started
+bool AppScreenColour();
+bool AppColourDisplay();
+DrawStyle* AppShellPanelStyle();  // what the kit's AppPanelStyle answers once the shell started
+// A screen-dependent size: pairs "width,size" separated by spaces; the size of the first pair whose width is at
+// least the given width, 18 when none is.
+int16_t AppSizeForWidth(const char* pairs, int16_t width);
+
+// The menus and items the shell enables and binds (null before AppBuildMenus).
+struct AppMenus {
+  Menu* apple;
+  Menu* file;
+  MenuItem* newGraph;
+  MenuItem* open;
+  MenuItem* closeGraph;
+  MenuItem* closeWindow;
+  MenuItem* save;
+  MenuItem* saveAs;
+  MenuItem* pageSetup;
+  MenuItem* print;
+  MenuItem* graphSeparator;  // before Halt Graphing while there are graph items
+  MenuItem* halt;
+  MenuItem* quit;
+};
+const AppMenus* AppMenusGet();
+uint16_t AppGraphItemCount();
+
+// Tests: the shell's state back to before start-up (graphs freed, menus dropped).
+void AppShellResetForTest();
