@@ -66,9 +66,11 @@ void AppQuitCommand();
 void AppContactInfo();             // the non-blocking contact alert
 
 // Opening and saving documents, filled by the documents (DocOpenCommand, DocSave); null members do nothing.
+// currentChanged hears every AppSetCurrentGraph (the save target follows the current graph).
 struct AppDocumentOps {
   void (*open)();
   void (*save)(Graph* graph, bool asNew);
+  void (*currentChanged)(Graph* graph);
 };
 void AppSetDocumentOps(const AppDocumentOps* ops);  // null restores the documents' own
 
@@ -106,5 +108,8 @@ struct AppMenus {
 const AppMenus* AppMenusGet();
 uint16_t AppGraphItemCount();
 
+// Tests: the password prompt of Open and Save in place of PrefsPasswordPrompt (null restores it).
+using AppPasswordPromptFn = void (*)(const char* message, void (*action)(void* data), void* data);
+void AppSetPasswordPromptForTest(AppPasswordPromptFn prompt);
 // Tests: the shell's state back to before start-up (graphs freed, menus dropped).
 void AppShellResetForTest();
