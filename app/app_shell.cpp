@@ -1,7 +1,7 @@
 #include "app/app_shell.h"
 
 #include "app/doc_commands_standin.h"
-#include "app/graph_standin.h"
+#include "app/graph.h"
 #include "app/memory_monitor.h"
 #include "app/pref_values.h"
 #include "app/preferences_file.h"
@@ -123,18 +123,23 @@ struct ShellState {
   int16_t mathTextSize = 36;
   int16_t labelSize = 18;
   bool displayKnown = false;  // AppDisplayChanged ran once
-  bool screenColour = true;
-  bool colourDisplay = true;
   DrawStyle* panelStyle = nullptr;
   bool prefsRead = false;
   bool started = false;  // the kit answers with the shell's values
-  AppGraphCommandFn pageSetup = nullptr;
+  MenuHandlerFn pageSetup = nullptr;
   Graph* pageSetupGraph = nullptr;
-  AppGraphCommandFn print = nullptr;
+  MenuHandlerFn print = nullptr;
   Graph* printGraph = nullptr;
 };
 
 ShellState gShell;
+
+}  // namespace
+
+uint8_t AppScreenColour = 1;
+uint8_t AppColourDisplay = 1;
+
+namespace {
 
 const AppDocumentOps kDocumentOps{DocOpenCommand, DocSave, nullptr};
 AppDocumentOps gDocs = kDocumentOps;
@@ -208,6 +213,15 @@ void SaveNow(void* request) {
 
 AppPasswordPromptFn gPrompt = PrefsPasswordPrompt;
 
+bool RealModalAlert(int16_t kind, const char* message, const char* okText, const char* secondText) {
+  return AlertShowModal(nullptr, kind, message, okText, secondText);
+}
+AppModalAlertFn gModalAlert = RealModalAlert;
+
+bool Ask(const char* message, const char* okText, const char* secondText = nullptr, int16_t kind = AlertStop) {
+  return gModalAlert(kind, message, okText, secondText);
+}
+
 void Guarded(bool askFirst, uint16_t message, PrefsPromptActionFn action, void* data) {
   if (askFirst) gPrompt(StringListGet(message), action, data);
   else action(data);
@@ -259,6 +273,12 @@ int AppProgramEntry(void* instance, void* previousInstance, const char* commandL
 }
 
 void AppMain() {
+  AppMainStart();
+  EventRunMainLoop();
+  AppMainEnd();
+}
+
+void AppMainStart() {
   AppStartup();
   AppSetCurrentGraph(nullptr);
   MonitorSetOptions();
@@ -268,7 +288,9 @@ void AppMain() {
     TitleSetStartup(true);
     TitleWindowShow(nullptr);
   }
-  EventRunMainLoop();
+}
+
+void AppMainEnd() {
   FreeOpenGraphs();
   MonitorStop();
 }
@@ -310,6 +332,7 @@ void AppInit() {
   DefinitionsLoad();
   // The layers' own wiring (typesetting hooks, the kit's services, the scheduler's view operations).
   ViewLayerStartup();
+  GraphInstallOps();
   MonitorSetShellHooks(&kMonitorHooks);
   gShell.started = true;
   AppApplyPreferences();
@@ -360,27 +383,26 @@ void AppMemoryInit() { MemSetPadding(PrefMemorySize(PrefsRecord()->reserveMemory
 
 void AppWarnNoLibrary() {
   if (MemThunkRegister()) return;
-  AlertShowModal(nullptr, AlertCaution, StringGet1900(kNoLibraryText), StringGet1900(kNoLibraryOk), nullptr);
+  Ask(StringGet1900(kNoLibraryText), StringGet1900(kNoLibraryOk), nullptr, AlertCaution);
 }
 
 void AppDisplayChanged(int32_t event, void*) {
   if (event != BroadcastDisplayChanged) return;
   const bool colour = PortPixelDepth() > 2;
-  if (gShell.displayKnown && colour == gShell.screenColour) return;
+  if (gShell.displayKnown && colour == AppScreenColour) return;
   gShell.displayKnown = true;
-  gShell.screenColour = colour;
-  gShell.colourDisplay = colour && (!gShell.prefsRead || PrefsRecord()->viewColour);
+  AppScreenColour = colour;
+  AppColourDisplay = colour && (!gShell.prefsRead || PrefsRecord()->viewColour);
   gShell.panelStyle = colour ? StyleStandard : StyleDialogText;
   if (!colour)
-    for (uint32_t i = 0; i < gShell.graphs.count; ++i)
-      GraphSetColorModeAll(static_cast<Graph*>(gShell.graphs.items[i]), false);
+    for (uint32_t i = 0; i < gShell.graphs.count; ++i) GraphSetColorModeAll(static_cast<Graph*>(gShell.graphs.items[i]));
   AddGreys();
   if (gShell.started) AppApplyPreferences();
 }
 
 void AppApplyPreferences() {
   const PreferencesRecord& p = *PrefsRecord();
-  gShell.colourDisplay = gShell.screenColour && p.viewColour;
+  AppColourDisplay = AppScreenColour && p.viewColour;
   KitServices kit{};
   kit.labelSize = ShellLabelSize;
   kit.panelStyle = ShellPanelStyle;
@@ -405,7 +427,7 @@ void AppApplyPreferences() {
   // The views' own preferences setter takes its place here when the view window has one.
 
   GraphTaskSetVerifyAllowed(p.subdividePixels != 0);
-  WorkAreaSetDefaults(p.workColours[0], p.workColours[1], gShell.screenColour);
+  WorkAreaSetDefaults(p.workColours[0], p.workColours[1], AppScreenColour);
   MemSetReserveBytes(PrefMemorySize(p.memoryPadding));
   MemSetCheckAlertHook(AlertMemoryCheck, nullptr);
 }
@@ -448,7 +470,7 @@ void AppUpdateSaveItems() {
 Graph* AppCurrentGraph() { return gShell.current; }
 uint16_t AppOpenGraphCount() { return static_cast<uint16_t>(gShell.graphs.count); }
 
-Graph* AppOpenGraphAt(uint16_t index) {
+Graph* AppOpenGraph(uint16_t index) {
   return index < gShell.graphs.count ? static_cast<Graph*>(gShell.graphs.items[index]) : nullptr;
 }
 
@@ -456,30 +478,27 @@ void AppAddGraphItem(Graph* graph) {
   AppMenus& m = gShell.menus;
   if (!m.file || !graph) return;
   if (gShell.graphItems == 0) MenuInsertItemBefore(m.file, m.halt, m.graphSeparator);
-  MenuItem* item = MenuItemNew(graph->name);
-  MenuItemSetHandler(item, GraphItemChosen, graph);
-  MenuInsertItemBefore(m.file, m.graphSeparator, item);
-  graph->fileItem = item;
+  if (!graph->fileItem) graph->fileItem = MenuItemNew(graph->name);
+  if (!graph->fileItem->handler) MenuItemSetHandler(graph->fileItem, GraphItemChosen, graph);
+  MenuInsertItemBefore(m.file, m.graphSeparator, graph->fileItem);
   ++gShell.graphItems;
 }
 
 void AppRemoveGraphItem(Graph* graph) {
   if (!graph || !graph->fileItem) return;
   MenuRemoveItem(graph->fileItem);
-  MenuItemFree(graph->fileItem);
-  graph->fileItem = nullptr;
   if (gShell.graphItems > 0 && --gShell.graphItems == 0) MenuRemoveItem(gShell.menus.graphSeparator);
 }
 
 uint16_t AppGraphItemCount() { return gShell.graphItems; }
 
-void AppBindPageSetup(AppGraphCommandFn handler, Graph* graph) {
+void AppBindPageSetup(MenuHandlerFn handler, Graph* graph) {
   gShell.pageSetup = handler;
   gShell.pageSetupGraph = handler ? graph : nullptr;
   EnableItem(gShell.menus.pageSetup, handler != nullptr);
 }
 
-void AppBindPrint(AppGraphCommandFn handler, Graph* graph) {
+void AppBindPrint(MenuHandlerFn handler, Graph* graph) {
   gShell.print = handler;
   gShell.printGraph = handler ? graph : nullptr;
   EnableItem(gShell.menus.print, handler != nullptr);
@@ -535,20 +554,19 @@ void AppOutOfMemory(void*, uint16_t failureCount) {
   PlayBeep();
   if (failureCount > 2) return;
   if (failureCount == 2) {
-    AlertShowModal(nullptr, AlertStop, StringListGet(kCannotSaveText), StringListGet(kCannotSaveOk), nullptr);
+    Ask(StringListGet(kCannotSaveText), StringListGet(kCannotSaveOk));
   } else if (gShell.graphs.count > 0) {
-    const bool justQuit = AlertShowModal(nullptr, AlertStop, StringListGet(kSomeDocsText),
-                                         StringListGet(kJustQuit), StringListGet(kTrySaving));
+    const bool justQuit = Ask(StringListGet(kSomeDocsText), StringListGet(kJustQuit), StringListGet(kTrySaving));
     for (uint32_t i = gShell.graphs.count; !justQuit && i-- > 0;) {
       auto* graph = static_cast<Graph*>(gShell.graphs.items[i]);
       const char* question = FormatTempString(StringListGet(kTrySaveGraph), static_cast<const char*>(graph->name));
-      while (AlertShowModal(nullptr, AlertStop, question, StringListGet(kSaveAnswer), StringListGet(kNextAnswer)))
+      while (Ask(question, StringListGet(kSaveAnswer), StringListGet(kNextAnswer)))
         if (gDocs.save) gDocs.save(graph, true);
     }
   } else {
-    AlertShowModal(nullptr, AlertStop, StringListGet(kNoDocsText), StringListGet(kNoDocsOk), nullptr);
+    Ask(StringListGet(kNoDocsText), StringListGet(kNoDocsOk));
   }
-  AlertShowModal(nullptr, AlertStop, StringGet1800(kQuitText), StringGet1800(kQuitOk), nullptr);
+  Ask(StringGet1800(kQuitText), StringGet1800(kQuitOk));
 }
 
 // ----- values
@@ -560,8 +578,6 @@ int16_t AppEquationSize() { return gShell.equationSize; }
 int16_t AppSmallEquationSize() { return gShell.smallEquationSize; }
 int16_t AppMathTextSize() { return gShell.mathTextSize; }
 int16_t AppShellLabelSize() { return gShell.labelSize; }
-bool AppScreenColour() { return gShell.screenColour; }
-bool AppColourDisplay() { return gShell.colourDisplay; }
 DrawStyle* AppShellPanelStyle() { return ShellPanelStyle(); }
 
 int16_t AppSizeForWidth(const char* pairs, int16_t width) {
@@ -574,14 +590,21 @@ int16_t AppSizeForWidth(const char* pairs, int16_t width) {
 
 const AppMenus* AppMenusGet() { return &gShell.menus; }
 
+void AppCloseAllGraphsForTest() { FreeOpenGraphs(); }
+
 void AppShellResetForTest() {
   FreeOpenGraphs();
   PtrArrayFree(&gShell.graphs);
   BroadcastUnlisten(0, AppDisplayChanged, nullptr);
   gShell = ShellState{};
+  AppScreenColour = 1;
+  AppColourDisplay = 1;
   gDocs = kDocumentOps;
   gPrompt = PrefsPasswordPrompt;
+  gModalAlert = RealModalAlert;
   KitServicesResetForTest();
 }
+
+void AppSetModalAlertForTest(AppModalAlertFn fn) { gModalAlert = fn ? fn : RealModalAlert; }
 
 void AppSetPasswordPromptForTest(AppPasswordPromptFn prompt) { gPrompt = prompt ? prompt : PrefsPasswordPrompt; }

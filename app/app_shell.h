@@ -7,16 +7,17 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/menus/menu_model.h"
+
 struct DrawStyle;
 struct FontFace;
 struct Graph;
-struct Menu;
-struct MenuBar;
-struct MenuItem;
 
 // The program entry: PlatformStartup, AppMain, PlatformShutdown; 0.
 int AppProgramEntry(void* instance, void* previousInstance, const char* commandLine, int32_t showCommand);
-void AppMain();     // start-up, main loop, end (the open graphs freed)
+void AppMain();     // AppMainStart, the main loop, AppMainEnd
+void AppMainStart();  // start-up, the fonts warning, the memory monitor and the title window
+void AppMainEnd();    // the open graphs freed, the monitor stopped
 void AppStartup();  // the menu bar, AppInit, the Edit menu
 void AppInit();     // the initialisation list, in its fixed order
 void AppBuildMenus(MenuBar* bar);
@@ -27,16 +28,15 @@ void AppCloseGraph(Graph* graph);  // removed and freed; the counter back to 0 w
 void AppSetCurrentGraph(Graph* graph);
 Graph* AppCurrentGraph();
 uint16_t AppOpenGraphCount();
-Graph* AppOpenGraphAt(uint16_t index);  // in order of creation; null past the end
-void AppAddGraphItem(Graph* graph);     // the graph's item in the File menu (graph->fileItem)
-void AppRemoveGraphItem(Graph* graph);
+Graph* AppOpenGraph(uint16_t index);  // in order of creation; null past the end
+void AppAddGraphItem(Graph* graph);     // graph->fileItem into the File menu, a separator before the first
+void AppRemoveGraphItem(Graph* graph);  // takes it out (the graph frees it); the separator goes with the last
 // Save and Save as... again for the current graph (after its picture-only views changed).
 void AppUpdateSaveItems();
 
 // Page Setup... and Print...: enabled and bound with the graph as data when a handler is given, else disabled.
-using AppGraphCommandFn = void (*)(void* graph);
-void AppBindPageSetup(AppGraphCommandFn handler, Graph* graph);
-void AppBindPrint(AppGraphCommandFn handler, Graph* graph);
+void AppBindPageSetup(MenuHandlerFn handler, Graph* graph);
+void AppBindPrint(MenuHandlerFn handler, Graph* graph);
 
 // Open windows (graphs, memory monitor, preferences window): Close Window is enabled while above 0.
 void AppWindowOpened();
@@ -82,8 +82,8 @@ int16_t AppEquationSize();
 int16_t AppSmallEquationSize();
 int16_t AppMathTextSize();
 int16_t AppShellLabelSize();  // what the kit's AppLabelSize answers once the shell started
-bool AppScreenColour();
-bool AppColourDisplay();
+extern uint8_t AppScreenColour;   // the screen has more than 4 bits per pixel
+extern uint8_t AppColourDisplay;  // new views are drawn in colour
 DrawStyle* AppShellPanelStyle();  // what the kit's AppPanelStyle answers once the shell started
 // A screen-dependent size: pairs "width,size" separated by spaces; the size of the first pair whose width is at
 // least the given width, 18 when none is.
@@ -111,5 +111,10 @@ uint16_t AppGraphItemCount();
 // Tests: the password prompt of Open and Save in place of PrefsPasswordPrompt (null restores it).
 using AppPasswordPromptFn = void (*)(const char* message, void (*action)(void* data), void* data);
 void AppSetPasswordPromptForTest(AppPasswordPromptFn prompt);
+void AppCloseAllGraphsForTest();  // every open graph closed, last first
+// Tests: the blocking alerts of the shell (the library warning, the out-of-memory alerts) answered by fn in
+// place of AlertShowModal (null restores it).
+using AppModalAlertFn = bool (*)(int16_t kind, const char* message, const char* okText, const char* secondText);
+void AppSetModalAlertForTest(AppModalAlertFn fn);
 // Tests: the shell's state back to before start-up (graphs freed, menus dropped).
 void AppShellResetForTest();
