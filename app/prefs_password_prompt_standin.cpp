@@ -1,0 +1,4 @@
+#include "app/prefs_password_prompt_standin.h"
+
+void PrefsPasswordPrompt(const char*, PrefsPromptActionFn, void*) {}
+void PrefsOpenCommand() {}
