@@ -31,7 +31,10 @@
 #include "host/window/message_queue.h"
 #include "host/window/window.h"
 #include "platform/events/event_step.h"
+#include "platform/events/input_state.h"
 #include "platform/events/modal_state.h"
+#include "platform/text/str.h"
+#include "relations/boxes/relation_window.h"
 #include "platform/events/timer_queue.h"
 #include "platform/graphics/main_port.h"
 #include "platform/memory/memory.h"
@@ -618,6 +621,41 @@ TEST_F(AppShellTest, NewGraphShortcutAtStartUpGivesOneGraph) {
     AppMainEnd();
     Stop();
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AppShellTest, TwoKeysAtStartUpOpenGraphOneWithItsFirstRelationWindowTakingTheKeys) {
+  Start(1024, 768, false);
+  AppMainStart();
+  Settle();
+  ASSERT_NE(TitleWindowCurrent(), nullptr);
+  Key('A');
+  Key('B');
+  ASSERT_EQ(TitleWindowCurrent(), nullptr);
+  ASSERT_EQ(AppOpenGraphCount(), 1);
+  Graph* graph = AppOpenGraph(0);
+  EXPECT_STREQ(graph->name, "Graph #1");
+  ASSERT_EQ(graph->relationWindows.count, 1u);
+  auto* win = static_cast<RelationWindow*>(graph->relationWindows.items[0]);
+  EXPECT_STREQ(win->window->title, "Graph #1:Relation #1");
+  EXPECT_EQ(InputActiveWindow(), win->window);
+  EXPECT_EQ(AppCurrentGraph(), graph);
+  EXPECT_TRUE(MenuItemIsEnabled(Menus().closeGraph));
+  EXPECT_TRUE(MenuItemIsEnabled(Menus().closeWindow));
+  Key('Y');
+  Key('X', {HostVkShift});
+  char* keys = RelationWindowKeyText(win);
+  EXPECT_TRUE(std::string(keys).ends_with("yX")) << keys;  // behind the box's size escape
+  StrFree(keys);
+  // Close Window on the relation window, its graph's last window, closes the graph.
+  MenuItemRun(Menus().closeWindow);
+  Settle();
+  EXPECT_EQ(AppOpenGraphCount(), 0);
+  EXPECT_EQ(MenuItemIsEnabled(Menus().closeWindow), MonitorIsOpen());  // the monitor counts too
+  AppMainEnd();
 }
 
 }  // namespace
