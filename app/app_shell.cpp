@@ -22,7 +22,6 @@
 #include "graphing/work_area.h"
 #include "platform/containers/counted_array.h"
 #include "platform/events/event_step.h"
-#include "platform/events/key_events.h"
 #include "platform/events/modal_state.h"
 #include "platform/events/object_hooks.h"
 #include "platform/fonts/font_face.h"
@@ -82,7 +81,7 @@ enum : uint16_t {
   kTrySaving = 399,
   kJustQuit = 400,
   kCannotSaveText = 401,
-  kCannotSaveOk = 402,
+  kOkText = 402,
   kNewGraphAction = 418,
   kTrySaveGraph = 509,
   kSaveAnswer = 510,
@@ -106,7 +105,6 @@ enum : uint16_t {
   kNoLibraryOk = 1,
 };
 constexpr uint16_t kEditMenuMask = 7;  // Cut, Copy and Paste
-constexpr uint16_t kArrangeHorizontalMask = KeyModCtrl | 1;
 
 struct ShellState {
   PtrArray graphs{};
@@ -183,11 +181,6 @@ void SaveAsChosen(void*) { AppSaveCommand(true); }
 void HaltChosen(void*) { AppHaltAll(); }
 void QuitChosen(void*) { AppQuitCommand(); }
 
-void GraphItemChosen(void* graph) {
-  const bool horizontal = (EventGetModifiers() & kArrangeHorizontalMask) == kArrangeHorizontalMask;
-  GraphArrangeWindows(static_cast<Graph*>(graph), horizontal);
-}
-
 void PageSetupChosen(void*) {
   if (gShell.pageSetup) gShell.pageSetup(gShell.pageSetupGraph);
 }
@@ -251,7 +244,7 @@ void AddGreys() {
 
 void WarnFontsMissing() {
   if (!gShell.fontsMissing || !PrefsRecord()->warnFonts) return;
-  AlertShow(nullptr, AlertStop, StringListGet(kFontsWarning), StringListGet(kCannotSaveOk), nullptr, nullptr,
+  AlertShow(nullptr, AlertStop, StringListGet(kFontsWarning), StringListGet(kOkText), nullptr, nullptr,
             nullptr);
 }
 
@@ -483,16 +476,14 @@ Graph* AppOpenGraph(uint16_t index) {
 
 void AppAddGraphItem(Graph* graph) {
   AppMenus& m = gShell.menus;
-  if (!m.file || !graph) return;
+  if (!m.file || !graph || !graph->fileItem) return;
   if (gShell.graphItems == 0) MenuInsertItemBefore(m.file, m.halt, m.graphSeparator);
-  if (!graph->fileItem) graph->fileItem = MenuItemNew(graph->name);
-  if (!graph->fileItem->handler) MenuItemSetHandler(graph->fileItem, GraphItemChosen, graph);
   MenuInsertItemBefore(m.file, m.graphSeparator, graph->fileItem);
   ++gShell.graphItems;
 }
 
 void AppRemoveGraphItem(Graph* graph) {
-  if (!graph || !graph->fileItem) return;
+  if (!graph || !graph->fileItem || !graph->fileItem->menu) return;
   MenuRemoveItem(graph->fileItem);
   if (gShell.graphItems > 0 && --gShell.graphItems == 0) MenuRemoveItem(gShell.menus.graphSeparator);
 }
@@ -561,7 +552,7 @@ void AppOutOfMemory(void*, uint16_t failureCount) {
   PlayBeep();
   if (failureCount > 2) return;
   if (failureCount == 2) {
-    Ask(StringListGet(kCannotSaveText), StringListGet(kCannotSaveOk));
+    Ask(StringListGet(kCannotSaveText), StringListGet(kOkText));
   } else if (gShell.graphs.count > 0) {
     const bool justQuit = Ask(StringListGet(kSomeDocsText), StringListGet(kJustQuit), StringListGet(kTrySaving));
     for (uint32_t i = gShell.graphs.count; !justQuit && i-- > 0;) {
