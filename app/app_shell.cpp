@@ -204,7 +204,8 @@ void SaveNow(void* request) {
   if (gDocs.save && gShell.current) gDocs.save(gShell.current, asNew);
 }
 
-AppPasswordPromptFn gPrompt = PrefsPasswordPrompt;
+void RealPrompt(const char* message, void (*action)(void*), void* data) { PrefsPasswordPrompt(message, action, data); }
+AppPasswordPromptFn gPrompt = RealPrompt;
 
 bool RealModalAlert(int16_t kind, const char* message, const char* okText, const char* secondText) {
   return AlertShowModal(nullptr, kind, message, okText, secondText);
@@ -215,7 +216,7 @@ bool Ask(const char* message, const char* okText, const char* secondText = nullp
   return gModalAlert(kind, message, okText, secondText);
 }
 
-void Guarded(bool askFirst, uint16_t message, PrefsPromptActionFn action, void* data) {
+void Guarded(bool askFirst, uint16_t message, PrefsPromptAction action, void* data) {
   if (askFirst) gPrompt(StringListGet(message), action, data);
   else action(data);
 }
@@ -604,11 +605,11 @@ void AppShellResetForTest() {
   AppScreenColour = 1;
   AppColourDisplay = 1;
   gDocs = kDocumentOps;
-  gPrompt = PrefsPasswordPrompt;
+  gPrompt = RealPrompt;
   gModalAlert = RealModalAlert;
   KitServicesResetForTest();
 }
 
 void AppSetModalAlertForTest(AppModalAlertFn fn) { gModalAlert = fn ? fn : RealModalAlert; }
 
-void AppSetPasswordPromptForTest(AppPasswordPromptFn prompt) { gPrompt = prompt ? prompt : PrefsPasswordPrompt; }
+void AppSetPasswordPromptForTest(AppPasswordPromptFn prompt) { gPrompt = prompt ? prompt : RealPrompt; }

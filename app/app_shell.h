@@ -3,7 +3,9 @@
 // and the current one, performs the Apple and File menus' commands and handles running out of memory.
 // Quit asks nothing and writes nothing: graphs have no modified flag; after the loop the open graphs are freed.
 // Decisions: the document commands (Open, Save, Save as) go through one table (AppDocumentOps) that the
-// documents fill; the lower layers' preference setters are fed by one function, AppApplyPreferences.
+// documents fill; the lower layers' preference setters are fed by one function, AppApplyPreferences, which
+// also takes AppColourDisplay from the view-colour preference (the first display check runs before the
+// preferences are read).
 #pragma once
 #include <cstdint>
 

@@ -1,4 +1,4 @@
 #include "app/prefs_password_prompt_standin.h"
 
-void PrefsPasswordPrompt(const char*, PrefsPromptActionFn, void*) {}
+WindowRecord* PrefsPasswordPrompt(const char*, PrefsPromptAction, void*) { return nullptr; }
 void PrefsOpenCommand() {}
