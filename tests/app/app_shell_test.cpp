@@ -466,6 +466,10 @@ TEST_F(AppShellTest, HaltGraphingBeepsAndQuitEndsTheLoopWithTheGraphsOpen) {
   Start();
   AppNewGraph();
   AppNewGraph();
+  const int32_t beeps = HostHeadlessRecord().beeps;
+  MenuItemRun(Menus().halt);
+  EXPECT_EQ(HostHeadlessRecord().beeps, beeps + 1);
+  EXPECT_EQ(AppOpenGraphCount(), 2);
   MenuItemRun(Menus().quit);
   EventRunMainLoop();  // returns at once: the quit is pending
   EXPECT_EQ(AppOpenGraphCount(), 2);
