@@ -395,7 +395,7 @@ void AppDisplayChanged(int32_t event, void*) {
   AppColourDisplay = colour && (!gShell.prefsRead || PrefsRecord()->viewColour);
   gShell.panelStyle = colour ? StyleStandard : StyleDialogText;
   if (!colour)
-    for (uint32_t i = 0; i < gShell.graphs.count; ++i) GraphSetColorModeAll(static_cast<Graph*>(gShell.graphs.items[i]));
+    for (uint32_t i = 0; i < gShell.graphs.count; ++i) GraphSetColorModeAll(AppOpenGraph(static_cast<uint16_t>(i)));
   AddGreys();
   if (gShell.started) AppApplyPreferences();
 }

@@ -108,7 +108,9 @@ struct PromptCall {
   void* data;
 };
 std::vector<PromptCall> gPrompts;
-void RecordPrompt(const char* message, void (*action)(void*), void* data) { gPrompts.push_back({message, action, data}); }
+void RecordPrompt(const char* message, void (*action)(void*), void* data) {
+  gPrompts.push_back({message, action, data});
+}
 
 class AppShellTest : public testing::Test {
  public:
