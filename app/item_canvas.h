@@ -50,31 +50,31 @@ constexpr int16_t PartNone = 0x7FFF;
 
 struct ItemKind {
   // Item operations.
-  void (*draw)(ItemCanvas* canvas, CanvasItem* item, uint8_t maskPass);
-  void (*dispose)(CanvasItemList* list, CanvasItem* item);
-  void (*init)(ItemCanvas* canvas, CanvasItem* item, Point16 pagePoint);
-  void (*offset)(ItemCanvas* canvas, CanvasItem* item, Point16 delta);
-  int16_t (*hitTest)(ItemCanvas* canvas, CanvasItem* item, Point16 pagePoint);
-  void (*selected)(ItemCanvas* canvas, CanvasItem* item);
-  void (*deselected)(ItemCanvas* canvas, CanvasItem* item);
-  void (*addHandleRects)(ItemCanvas* canvas, CanvasItem* item, Rect16* windowRect);
-  void (*beginDrag)(ItemCanvas* canvas, CanvasItem* item, int16_t part, Point16 pagePoint);
-  void (*drag)(ItemCanvas* canvas, CanvasItem* item, int16_t part, Point16 pagePoint);
-  void (*endDrag)(ItemCanvas* canvas, CanvasItem* item, int16_t part);
-  uint8_t worksWithoutItem;  // MouseDrag and MouseUp run also without a current item
+  void (*draw)(ItemCanvas* canvas, CanvasItem* item, uint8_t maskPass) = nullptr;
+  void (*dispose)(CanvasItemList* list, CanvasItem* item) = nullptr;
+  void (*init)(ItemCanvas* canvas, CanvasItem* item, Point16 pagePoint) = nullptr;
+  void (*offset)(ItemCanvas* canvas, CanvasItem* item, Point16 delta) = nullptr;
+  int16_t (*hitTest)(ItemCanvas* canvas, CanvasItem* item, Point16 pagePoint) = nullptr;
+  void (*selected)(ItemCanvas* canvas, CanvasItem* item) = nullptr;
+  void (*deselected)(ItemCanvas* canvas, CanvasItem* item) = nullptr;
+  void (*addHandleRects)(ItemCanvas* canvas, CanvasItem* item, Rect16* windowRect) = nullptr;
+  void (*beginDrag)(ItemCanvas* canvas, CanvasItem* item, int16_t part, Point16 pagePoint) = nullptr;
+  void (*drag)(ItemCanvas* canvas, CanvasItem* item, int16_t part, Point16 pagePoint) = nullptr;
+  void (*endDrag)(ItemCanvas* canvas, CanvasItem* item, int16_t part) = nullptr;
+  uint8_t worksWithoutItem = 0;  // MouseDrag and MouseUp run also without a current item
   // Tool operations.
-  void (*hover)(ItemCanvas* canvas, CanvasItem* item, Point16 pagePoint);
-  void (*mouseDown)(ItemCanvas* canvas, Point16 pagePoint);
-  void (*mouseDrag)(ItemCanvas* canvas, CanvasItem* item, Point16 pagePoint);
-  void (*mouseUp)(ItemCanvas* canvas, CanvasItem* item);
-  void (*key)(ItemCanvas* canvas, CanvasItem* item, const KeyRecord* key, Point16 pagePoint);
-  void (*showSettings)(ItemCanvas* canvas, CanvasItem* item);  // item may be null (the defaults)
-  void (*hideSettings)(ItemCanvas* canvas);
-  void (*activate)(ItemCanvas* canvas, uint8_t on);
-  void (*writeItem)(ItemCanvas* canvas, CanvasItem* item, DocumentWriter* writer);
+  void (*hover)(ItemCanvas* canvas, CanvasItem* item, Point16 pagePoint) = nullptr;
+  void (*mouseDown)(ItemCanvas* canvas, Point16 pagePoint) = nullptr;
+  void (*mouseDrag)(ItemCanvas* canvas, CanvasItem* item, Point16 pagePoint) = nullptr;
+  void (*mouseUp)(ItemCanvas* canvas, CanvasItem* item) = nullptr;
+  void (*key)(ItemCanvas* canvas, CanvasItem* item, const KeyRecord* key, Point16 pagePoint) = nullptr;
+  void (*showSettings)(ItemCanvas* canvas, CanvasItem* item) = nullptr;  // item may be null (the defaults)
+  void (*hideSettings)(ItemCanvas* canvas) = nullptr;
+  void (*activate)(ItemCanvas* canvas, uint8_t on) = nullptr;
+  void (*writeItem)(ItemCanvas* canvas, CanvasItem* item, DocumentWriter* writer) = nullptr;
   // False when the record is damaged (the document read stops).
-  bool (*readItem)(ItemCanvas* canvas, CanvasItem* item, DocumentReader* reader);
-  void (*classInit)();
+  bool (*readItem)(ItemCanvas* canvas, CanvasItem* item, DocumentReader* reader) = nullptr;
+  void (*classInit)() = nullptr;
 };
 
 using CanvasChangedFn = void (*)(ItemCanvas* canvas);
