@@ -279,6 +279,15 @@ void CanvasPinItem(ItemCanvas* canvas, CanvasItem* item) {
   list->pinnedCount++;
 }
 
+void CanvasPinItemAtFront(ItemCanvas* canvas, CanvasItem* item) {
+  CanvasItemList* list = canvas->config.items;
+  int32_t index = CanvasItemListIndexOf(list, item);
+  if (index < 0 || item->pinned) return;
+  ListMove(list, static_cast<uint16_t>(index), static_cast<uint16_t>(list->count - 1));
+  item->pinned = 1;
+  list->pinnedCount++;
+}
+
 // A pinned item stays among the pinned ones: it goes to their front or back instead.
 void CanvasBringToFront(ItemCanvas* canvas, CanvasItem* item) {
   CanvasItemList* list = canvas->config.items;

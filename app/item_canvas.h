@@ -144,7 +144,10 @@ void CanvasSetKind(ItemCanvas* canvas, uint16_t type);
 
 CanvasItem* CanvasNewItem(ItemCanvas* canvas, ItemKind* kind, Point16 pagePoint);
 void CanvasDeleteItem(ItemCanvas* canvas, CanvasItem* item);
-void CanvasPinItem(ItemCanvas* canvas, CanvasItem* item);
+void CanvasPinItem(ItemCanvas* canvas, CanvasItem* item);  // behind the other pinned items
+// For readers of item lists (written back to front): pinned in front of every item, so that the pinned items
+// keep their saved order.
+void CanvasPinItemAtFront(ItemCanvas* canvas, CanvasItem* item);
 void CanvasBringToFront(ItemCanvas* canvas, CanvasItem* item);
 void CanvasSendToBack(ItemCanvas* canvas, CanvasItem* item);
 void CanvasSelectItem(ItemCanvas* canvas, CanvasItem* item);

@@ -412,3 +412,15 @@ TEST_F(CanvasTest, SettingsListenersRunNewestFirstForTheirCallbackOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CanvasTest, PinnedItemsReadInSavedOrderKeepTheirOrder) {
+  // A reader pins each item as it is read, back to front: the saved order must come back.
+  for (int i = 0; i < 3; ++i) CanvasPinItemAtFront(&canvas_, Fake(0, 0));
+  Fake(0, 0);
+  EXPECT_EQ(Order(), (std::vector<int>{3, 0, 1, 2}));
+  EXPECT_EQ(list_->pinnedCount, 3);
+}
+
+}  // namespace
