@@ -1,7 +1,7 @@
 // The item canvas: a small object-graphics editor over a z-ordered item list, with tools (each an ItemKind
 // table), an optional tool palette and the current tool's settings panel. Items stand back to front and the
 // pinned ones are always the last entries. Coordinates: items live in page units; the owner feeds window
-// pixels, which map to page units through the canvas's zoom and origin.
+// pixels, which map to page units through the canvas's zoom and origin; hit-test distances are page units.
 #pragma once
 #include <cstdint>
 
