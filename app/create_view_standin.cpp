@@ -1,6 +1,6 @@
 #include "app/create_view_standin.h"
 
-#include "app/app_shell_standin.h"
+#include "app/app_shell.h"
 #include "app/graph.h"
 #include "relations/eval/variable_list.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/app_shell_standin.h"
+#include "app/app_shell.h"
 #include "app/create_view_standin.h"
 #include "app/preferences_record.h"
 #include "app/view_window_standin.h"
@@ -10,7 +10,6 @@
 #include "controls/busy_cursor.h"
 #include "controls/window_helpers.h"
 #include "graphing/layer_canvas.h"
-#include "platform/events/key_events.h"
 #include "platform/files/file_spec.h"
 #include "platform/graphics/main_port.h"
 #include "platform/memory/memory.h"
@@ -47,7 +46,6 @@ constexpr uint16_t kManyPages = 448;
 
 constexpr uint8_t kKeyReturn = 13;
 constexpr uint8_t kKeyCtrlReturn = 141;
-constexpr uint16_t kArrangeAcross = 9;  // Ctrl: arrange side by side
 constexpr int16_t kPlaceGap = 5;
 
 template <typename T>
@@ -135,10 +133,6 @@ void RelationItemChosen(void* data) {
 }
 
 void ViewItemChosen(void* data) { WindowShowFront(static_cast<ViewWindow*>(data)->window); }
-
-void FileItemChosen(void* data) {
-  GraphArrangeWindows(static_cast<Graph*>(data), (EventGetModifiers() & kArrangeAcross) != 0);
-}
 
 MenuItem* CommandItem(Menu* menu, uint16_t k, MenuHandlerFn handler, void* data) {
   MenuItem* item = MenuItemFromList(k);
@@ -228,6 +222,7 @@ ViewWindow* RegisterView(Graph* graph, ViewWindow* view) {
   GraphNotify(graph, GraphEventViewAdded, view);
   if (IsPictureOnly(view) && ++graph->pictureOnlyViews == 1) {
     MenuUpdateEnabled(graph);
+    if (AppCurrentGraph() == graph) AppUpdateSaveItems();
     GraphNotify(graph, GraphEventFirstPictureOnlyView, nullptr);
   }
   ViewShowWindow(view);
@@ -311,8 +306,7 @@ Graph* GraphCreate(const char* name) {
   auto* graph = static_cast<Graph*>(MemAlloc(sizeof(Graph)));
   *graph = Graph{};
   graph->name = StrDuplicate(name);
-  graph->fileItem = MenuItemNew(name);
-  MenuItemSetHandler(graph->fileItem, FileItemChosen, graph);
+  graph->fileItem = MenuItemNew(name);  // the shell binds it to arranging the graph's windows
   BuildMenu(graph);
   AppAddGraphItem(graph);
   return graph;
@@ -612,6 +606,7 @@ void GraphDeleteView(ViewWindow* view) {
   GraphNotify(graph, GraphEventViewRemoved, nullptr);
   if (IsPictureOnly(view) && --graph->pictureOnlyViews == 0) {
     MenuUpdateEnabled(graph);
+    if (AppCurrentGraph() == graph) AppUpdateSaveItems();
     GraphNotify(graph, GraphEventNoPictureOnlyView, nullptr);
   }
   ViewDestroy(view);

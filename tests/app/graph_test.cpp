@@ -315,6 +315,7 @@ TEST_F(GraphTest, ClosingTheLastWindowClosesTheGraph) {
 }
 
 TEST_F(GraphTest, CloseGraphTakesDownEveryWindowAndItsFileItemOnce) {
+  const int separators = CountItems(FileMenu(), "-");  // the File menu's own
   Graph* first = AppNewGraph();
   Graph* second = AppNewGraph();
   GraphNewRelation(second);
@@ -330,7 +331,7 @@ TEST_F(GraphTest, CloseGraphTakesDownEveryWindowAndItsFileItemOnce) {
   ASSERT_EQ(first->relationWindows.count, 2u);
   for (int i = 0; i < 50; ++i) EventPumpOnceAny();  // graphing under way
   EXPECT_EQ(CountItems(FileMenu(), "Graph #1"), 1);
-  EXPECT_EQ(CountItems(FileMenu(), "-"), 1);
+  EXPECT_EQ(CountItems(FileMenu(), "-"), separators + 1);  // the graph items' separator
   AppSetCurrentGraph(first);
   MenuItemRun(FindItem(FileMenu(), "Close Graph"));
   Settle();
@@ -339,13 +340,13 @@ TEST_F(GraphTest, CloseGraphTakesDownEveryWindowAndItsFileItemOnce) {
   EXPECT_EQ(MenuBarFindMenu(MenuBarCurrent(), "Graph"), second->menu);
   EXPECT_EQ(CountItems(FileMenu(), "Graph #1"), 0);
   EXPECT_EQ(CountItems(FileMenu(), "Graph #2"), 1);
-  EXPECT_EQ(CountItems(FileMenu(), "-"), 1);
+  EXPECT_EQ(CountItems(FileMenu(), "-"), separators + 1);
   for (CursorListNode* n = WindowList()->first; n; n = n->next) {
     auto* w = static_cast<WindowRecord*>(n->data);
     if (!(w->flags & WindowFlagClosing)) EXPECT_NE(Title(w).rfind("Graph #1:", 0), 0u) << Title(w);
   }
   AppCloseGraph(second);
-  EXPECT_EQ(CountItems(FileMenu(), "-"), 0);
+  EXPECT_EQ(CountItems(FileMenu(), "-"), separators);
 }
 
 TEST_F(GraphTest, AGraphBeingFreedOrHeldIsNotClosedAgain) {
