@@ -15,9 +15,10 @@ Pending gPending{};
 
 }  // namespace
 
-void CreateViewDialog(Graph* graph, VariableList* variables, ViewGeometry* geometry) {
+CreateViewState* CreateViewDialog(Graph* graph, VariableList* variables, const ViewGeometry* geometry) {
   CreateViewStandinCancel();
   gPending = Pending{graph, variables, *geometry};
+  return nullptr;
 }
 
 bool CreateViewStandinIsOpen() { return gPending.graph != nullptr; }

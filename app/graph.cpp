@@ -231,9 +231,7 @@ ViewWindow* RegisterView(Graph* graph, ViewWindow* view) {
 
 // --- The operations tables ---
 
-ColorStyle StyleOf(Graph*, Relation* relation) { return relation->style; }
 bool CompiledOf(Graph*, Relation* relation) { return relation->parsed != 0; }
-bool IsOnOf(Graph*, Relation* relation) { return relation->on != 0; }
 int32_t PictureOnlyOf(Graph* graph) { return graph->pictureOnlyViews; }
 int32_t ColourViewsOf(Graph* graph) {
   int32_t mono = 0, colour = 0;
@@ -282,8 +280,8 @@ void GraphInstallOps() {
   relations.addListener = GraphAddListener;
   relations.removeListener = GraphRemoveListener;
   relations.relationCompiled = CompiledOf;
-  relations.relationIsOn = IsOnOf;
-  relations.relationStyle = StyleOf;
+  relations.relationIsOn = GraphRelationIsOn;
+  relations.relationStyle = GraphRelationStyle;
   relations.pictureOnlyViews = PictureOnlyOf;
   relations.colourViews = ColourViewsOf;
   relations.monoViews = MonoViewsOf;
@@ -542,6 +540,16 @@ int32_t RelationIndex(const Relation* relation) {
   if (!relation || !relation->graph) return 0;
   return std::max(0, IndexIn(relation->graph->relations, relation));
 }
+
+uint16_t GraphRelationCount(Graph* graph) { return static_cast<uint16_t>(graph->relations.count); }
+
+Relation* GraphRelationAt(Graph* graph, uint16_t index) {
+  return index < graph->relations.count ? RelationAt(graph, index) : nullptr;
+}
+
+const char* GraphRelationName(Graph*, Relation* relation) { return relation->name; }
+ColorStyle GraphRelationStyle(Graph*, Relation* relation) { return relation->style; }
+bool GraphRelationIsOn(Graph*, Relation* relation) { return relation->on != 0; }
 
 const char* GraphReturnKey(Graph* graph, WindowRecord*, const char* keys) {
   switch (static_cast<uint8_t>(keys[0])) {

@@ -107,6 +107,12 @@ bool GraphRelationGraphable(Graph* graph, Relation* relation);
 void GraphSetRelationStyle(Graph* graph, Relation* relation, ColorStyle style);
 void GraphRenameRelation(Graph* graph, Relation* relation, const char* name);
 int32_t RelationIndex(const Relation* relation);  // 0 for the first and when absent
+// The relations as the views' panels read them, in order.
+uint16_t GraphRelationCount(Graph* graph);
+Relation* GraphRelationAt(Graph* graph, uint16_t index);  // null past the end
+const char* GraphRelationName(Graph* graph, Relation* relation);
+ColorStyle GraphRelationStyle(Graph* graph, Relation* relation);
+bool GraphRelationIsOn(Graph* graph, Relation* relation);
 const char* GraphReturnKey(Graph* graph, WindowRecord* window, const char* keys);  // the rest
 
 // Views.
