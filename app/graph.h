@@ -3,6 +3,9 @@
 // window and to every view. A graph is freed only by the shell (AppCloseGraph); while it is held (being freed,
 // or built by the document reader) GraphCloseIfUnused leaves it alone, so a window closed on the way cannot
 // free it a second time.
+// Decisions: a relation whose boxes give no tree stays unparsed (switching it on does nothing); the graph's
+// own windows are freed by GraphFree without keeping their key text; listeners get the view's window as the
+// window argument (null with no view).
 #pragma once
 #include <cstdint>
 
