@@ -132,7 +132,7 @@ void RelationItemChosen(void* data) {
   GraphOpenRelationWindow(relation->graph, relation);
 }
 
-void ViewItemChosen(void* data) { WindowShowFront(static_cast<ViewWindow*>(data)->window); }
+void ViewItemChosen(void* data) { WindowSelect(static_cast<ViewWindow*>(data)->window); }
 
 MenuItem* CommandItem(Menu* menu, uint16_t k, MenuHandlerFn handler, void* data) {
   MenuItem* item = MenuItemFromList(k);
@@ -650,7 +650,7 @@ void GraphBringActiveView(Graph* graph) {
     ViewWindow* view = ViewAt(graph, i);
     if (!view->active && i > 0) continue;
     if (!view->active) ViewStartGraphing(view);
-    WindowShowFront(view->window);
+    WindowSelect(view->window);
     return;
   }
 }
