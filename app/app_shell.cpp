@@ -255,6 +255,12 @@ void WarnFontsMissing() {
             nullptr);
 }
 
+// Save and Save as... follow the current graph's picture-only views.
+void GraphHeard(Graph* graph, int32_t event, ViewWindow*, WindowRecord*, void*) {
+  if ((event == GraphEventNoPictureOnlyView || event == GraphEventFirstPictureOnlyView) && graph == gShell.current)
+    AppUpdateSaveItems();
+}
+
 void FreeOpenGraphs() {
   while (gShell.graphs.count) AppCloseGraph(static_cast<Graph*>(gShell.graphs.items[gShell.graphs.count - 1]));
 }
@@ -438,6 +444,7 @@ Graph* AppNewGraph() {
   char* name = FormatNewString(StringListGet(kGraphName), static_cast<int32_t>(gShell.counter + 1));
   Graph* graph = GraphCreate(name);
   StrFree(name);
+  GraphAddListener(graph, GraphHeard, nullptr);
   ++gShell.counter;
   PtrArrayAppend(&gShell.graphs, graph);
   AppWindowOpened();
@@ -590,7 +597,13 @@ int16_t AppSizeForWidth(const char* pairs, int16_t width) {
 
 const AppMenus* AppMenusGet() { return &gShell.menus; }
 
-void AppCloseAllGraphsForTest() { FreeOpenGraphs(); }
+void AppCloseAllGraphsForTest() {
+  FreeOpenGraphs();
+  gShell.current = nullptr;
+  gShell.counter = 0;
+  gShell.graphItems = 0;
+  gShell.menus = AppMenus{};  // the caller frees its bar
+}
 
 void AppShellResetForTest() {
   FreeOpenGraphs();

@@ -222,7 +222,6 @@ ViewWindow* RegisterView(Graph* graph, ViewWindow* view) {
   GraphNotify(graph, GraphEventViewAdded, view);
   if (IsPictureOnly(view) && ++graph->pictureOnlyViews == 1) {
     MenuUpdateEnabled(graph);
-    if (AppCurrentGraph() == graph) AppUpdateSaveItems();
     GraphNotify(graph, GraphEventFirstPictureOnlyView, nullptr);
   }
   ViewShowWindow(view);
@@ -614,7 +613,6 @@ void GraphDeleteView(ViewWindow* view) {
   GraphNotify(graph, GraphEventViewRemoved, nullptr);
   if (IsPictureOnly(view) && --graph->pictureOnlyViews == 0) {
     MenuUpdateEnabled(graph);
-    if (AppCurrentGraph() == graph) AppUpdateSaveItems();
     GraphNotify(graph, GraphEventNoPictureOnlyView, nullptr);
   }
   ViewDestroy(view);

@@ -26,14 +26,21 @@
 #include "host/kernel/clock.h"
 #include "host/kernel/heap.h"
 #include "host/kernel/memory_figures.h"
+#include "host/raster/device.h"
 #include "host/window/headless_backend.h"
 #include "host/window/keyboard.h"
 #include "host/window/message_queue.h"
 #include "host/window/window.h"
 #include "platform/events/event_step.h"
+#include "platform/events/input_state.h"
 #include "platform/events/modal_state.h"
+#include "platform/events/object_hooks.h"
+#include "platform/text/str.h"
+#include "relations/boxes/relation_window.h"
 #include "platform/events/timer_queue.h"
+#include "platform/graphics/draw_style.h"
 #include "platform/graphics/main_port.h"
+#include "platform/graphics/screen_palette.h"
 #include "platform/memory/memory.h"
 #include "platform/memory/memory_status.h"
 #include "platform/memory/temp_pool.h"
@@ -124,12 +131,16 @@ class AppShellTest : public testing::Test {
   }
 
   // The platform on a headless screen of the given size, then the shell's start-up with scripted alerts.
-  void Start(int32_t width = 800, int32_t height = 600, bool startShell = true) {
+  void Start(int32_t width = 800, int32_t height = 600, bool startShell = true, int32_t bitsPerPixel = 24) {
     PlatformStartupResetForTest();
     HostClockUseFake(100000);
     HostWindowServerReset();
     HostFontUseSource(HostFakeFontSource());
     HostHeadlessStart(width, height);
+    if (bitsPerPixel != 24) {
+      const HostScreenConfig paletted{width, height, bitsPerPixel, 211, 158};
+      HostScreenConfigure(&paletted);
+    }
     MainPortResetForTest();
     ControlKitInstall();
     PlatformStartup(nullptr, nullptr, "", 1);
@@ -160,6 +171,9 @@ class AppShellTest : public testing::Test {
     PlatformStartupResetForTest();
     WindowSetControlHooks(nullptr);
     HostWindowServerReset();
+    const HostScreenConfig normal{1024, 768, 24, 271, 203};
+    HostScreenConfigure(&normal);
+    MainPortResetForTest();
     HostFakeFontsSetFaces(nullptr, 0);
     HostFontUseSource(nullptr);
     HostClockUseReal();
@@ -618,6 +632,105 @@ TEST_F(AppShellTest, NewGraphShortcutAtStartUpGivesOneGraph) {
     AppMainEnd();
     Stop();
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AppShellTest, TwoKeysAtStartUpOpenGraphOneWithItsFirstRelationWindowTakingTheKeys) {
+  Start(1024, 768, false);
+  AppMainStart();
+  Settle();
+  ASSERT_NE(TitleWindowCurrent(), nullptr);
+  Key('A');
+  Key('B');
+  ASSERT_EQ(TitleWindowCurrent(), nullptr);
+  ASSERT_EQ(AppOpenGraphCount(), 1);
+  Graph* graph = AppOpenGraph(0);
+  EXPECT_STREQ(graph->name, "Graph #1");
+  ASSERT_EQ(graph->relationWindows.count, 1u);
+  auto* win = static_cast<RelationWindow*>(graph->relationWindows.items[0]);
+  EXPECT_STREQ(win->window->title, "Graph #1:Relation #1");
+  EXPECT_EQ(InputActiveWindow(), win->window);
+  EXPECT_EQ(AppCurrentGraph(), graph);
+  EXPECT_TRUE(MenuItemIsEnabled(Menus().closeGraph));
+  EXPECT_TRUE(MenuItemIsEnabled(Menus().closeWindow));
+  Key('Y');
+  Key('X', {HostVkShift});
+  char* keys = RelationWindowKeyText(win);
+  EXPECT_TRUE(std::string(keys).ends_with("yX")) << keys;  // behind the box's size escape
+  StrFree(keys);
+  // Close Window on the relation window, its graph's last window, closes the graph.
+  MenuItemRun(Menus().closeWindow);
+  Settle();
+  EXPECT_EQ(AppOpenGraphCount(), 0);
+  EXPECT_EQ(MenuItemIsEnabled(Menus().closeWindow), MonitorIsOpen());  // the monitor counts too
+  AppMainEnd();
+}
+
+}  // namespace
+
+namespace {
+
+int16_t FreePaletteSlots() {
+  ScreenPalette* palette = ScreenPaletteNew(nullptr);
+  const int16_t slots = ScreenPaletteIsIndexed(palette) ? ScreenPaletteFreeSlots(palette) : -1;
+  ScreenPaletteFree(palette);
+  return slots;
+}
+
+TEST_F(AppShellTest, DisplayColoursDecideThePanelStyleAndTheTwoGreysOfAPalette) {
+  struct Case {
+    int32_t bits;
+    bool viewColour;  // the preference
+    uint8_t colourDisplay;
+    int16_t greysTaken;  // -1: no palette
+  };
+  const Case cases[] = {{24, true, 1, -1}, {24, false, 0, -1}, {8, true, 1, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.bits) + (c.viewColour ? " colour views" : " black-and-white views"));
+    Start(800, 600, false, c.bits);
+    SavePreferences([&](PreferencesRecord* p) { p->viewColour = c.viewColour; });
+    const int16_t before = FreePaletteSlots();
+    AppStartup();
+    EXPECT_EQ(AppScreenColour, 1);
+    EXPECT_EQ(AppColourDisplay, c.colourDisplay);
+    EXPECT_EQ(AppPanelStyle(), StyleStandard);
+    EXPECT_EQ(c.greysTaken < 0 ? -1 : before - FreePaletteSlots(), c.greysTaken);
+    // A display change that changes nothing takes no more greys.
+    BroadcastSend(0, BroadcastDisplayChanged);
+    EXPECT_EQ(c.greysTaken < 0 ? -1 : before - FreePaletteSlots(), c.greysTaken);
+    Stop();
+  }
+}
+
+TEST_F(AppShellTest, AppleMenuCommands) {
+  Start();
+  const PtrArray& apple = Menus().apple->items;
+  // About: the title window, not at start-up, so closing it opens no graph.
+  MenuItemRun(static_cast<MenuItem*>(apple.items[0]));
+  Settle();
+  ASSERT_NE(TitleWindowCurrent(), nullptr);
+  EXPECT_FALSE(TitleIsStartup());
+  Key('A');
+  Key('B');
+  EXPECT_EQ(TitleWindowCurrent(), nullptr);
+  EXPECT_EQ(AppOpenGraphCount(), 0);
+  // Contact Info: a non-blocking alert with its title.
+  MenuItemRun(static_cast<MenuItem*>(apple.items[1]));
+  Settle();
+  WindowRecord* contact = WindowModalWindow();
+  ASSERT_NE(contact, nullptr);
+  EXPECT_STREQ(contact->title, "Contact Info");
+  Key(HostVkReturn);
+  EXPECT_EQ(WindowModalWindow(), nullptr);
+  // Monitor Memory Usage...: opens the monitor once, raises it the second time.
+  MenuItemRun(static_cast<MenuItem*>(apple.items[2]));
+  MenuItemRun(static_cast<MenuItem*>(apple.items[2]));
+  Settle();
+  EXPECT_TRUE(MonitorIsOpen());
+  EXPECT_EQ(AppOpenWindowCount(), 1);
 }
 
 }  // namespace
