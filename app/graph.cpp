@@ -472,18 +472,18 @@ void GraphParseRelation(Graph* graph, Relation* relation) {
 
 void GraphRelationOn(Graph* graph, Relation* relation, int16_t) {
   BusyCursorBegin();
-  const bool wasParsed = relation->parsed != 0;
-  if (!wasParsed) GraphParseRelation(graph, relation);
   RelationWindow* win = GraphRelationWindowOf(graph, relation);
+  if (!relation->parsed) {
+    // The box is left before the parse: leaving it counts as an edit, which would drop the new tree.
+    if (win) RelationWindowLeaveBox(win);
+    GraphParseRelation(graph, relation);
+  }
   if (!relation->parsed) {  // nothing to graph: the box stays unchecked
     if (win) RelationWindowSetActive(win, false);
     BusyCursorEnd();
     return;
   }
-  if (win) {
-    if (!wasParsed) RelationWindowLeaveBox(win);
-    RelationWindowSetActive(win, true);
-  }
+  if (win) RelationWindowSetActive(win, true);
   relation->on = 1;
   ForEachView(graph, [&](ViewWindow* view) { ViewActivateRelation(view, relation); });
   BusyCursorEnd();
