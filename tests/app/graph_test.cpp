@@ -345,7 +345,8 @@ TEST_F(GraphTest, CloseGraphTakesDownEveryWindowAndItsFileItemOnce) {
   EXPECT_EQ(CountItems(FileMenu(), "-"), separators + 1);
   for (CursorListNode* n = WindowList()->first; n; n = n->next) {
     auto* w = static_cast<WindowRecord*>(n->data);
-    if (!(w->flags & WindowFlagClosing)) EXPECT_NE(Title(w).rfind("Graph #1:", 0), 0u) << Title(w);
+    if (w->flags & WindowFlagClosing) continue;
+    EXPECT_NE(Title(w).rfind("Graph #1:", 0), 0u) << Title(w);
   }
   AppCloseGraph(second);
   EXPECT_EQ(CountItems(FileMenu(), "-"), separators);
