@@ -1,6 +1,6 @@
 #include "app/create_view_standin.h"
 
-#include "app/app_shell_standin.h"
+#include "app/app_shell.h"
 #include "app/graph.h"
 #include "relations/eval/variable_list.h"
 
@@ -15,9 +15,10 @@ Pending gPending{};
 
 }  // namespace
 
-void CreateViewDialog(Graph* graph, VariableList* variables, ViewGeometry* geometry) {
+CreateViewState* CreateViewDialog(Graph* graph, VariableList* variables, const ViewGeometry* geometry) {
   CreateViewStandinCancel();
   gPending = Pending{graph, variables, *geometry};
+  return nullptr;
 }
 
 bool CreateViewStandinIsOpen() { return gPending.graph != nullptr; }

@@ -2,13 +2,15 @@
 // the default geometry) until a test presses Create or Cancel. The dialog's own module replaces this one.
 #pragma once
 
+#include "graphing/view/create_view.h"
 #include "graphing/view_geometry.h"
 
 struct Graph;
 struct VariableList;
 struct ViewWindow;
 
-void CreateViewDialog(Graph* graph, VariableList* variables, ViewGeometry* geometry);  // takes the list
+// Takes the list; the dialog's state is not made here (null).
+CreateViewState* CreateViewDialog(Graph* graph, VariableList* variables, const ViewGeometry* geometry);
 
 bool CreateViewStandinIsOpen();
 const ViewGeometry* CreateViewStandinGeometry();

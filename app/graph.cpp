@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/app_shell_standin.h"
+#include "app/app_shell.h"
 #include "app/create_view_standin.h"
 #include "app/preferences_record.h"
 #include "app/view_window_standin.h"
@@ -10,7 +10,6 @@
 #include "controls/busy_cursor.h"
 #include "controls/window_helpers.h"
 #include "graphing/layer_canvas.h"
-#include "platform/events/key_events.h"
 #include "platform/files/file_spec.h"
 #include "platform/graphics/main_port.h"
 #include "platform/memory/memory.h"
@@ -47,7 +46,6 @@ constexpr uint16_t kManyPages = 448;
 
 constexpr uint8_t kKeyReturn = 13;
 constexpr uint8_t kKeyCtrlReturn = 141;
-constexpr uint16_t kArrangeAcross = 9;  // Ctrl: arrange side by side
 constexpr int16_t kPlaceGap = 5;
 
 template <typename T>
@@ -134,11 +132,7 @@ void RelationItemChosen(void* data) {
   GraphOpenRelationWindow(relation->graph, relation);
 }
 
-void ViewItemChosen(void* data) { WindowShowFront(static_cast<ViewWindow*>(data)->window); }
-
-void FileItemChosen(void* data) {
-  GraphArrangeWindows(static_cast<Graph*>(data), (EventGetModifiers() & kArrangeAcross) != 0);
-}
+void ViewItemChosen(void* data) { WindowSelect(static_cast<ViewWindow*>(data)->window); }
 
 MenuItem* CommandItem(Menu* menu, uint16_t k, MenuHandlerFn handler, void* data) {
   MenuItem* item = MenuItemFromList(k);
@@ -236,9 +230,7 @@ ViewWindow* RegisterView(Graph* graph, ViewWindow* view) {
 
 // --- The operations tables ---
 
-ColorStyle StyleOf(Graph*, Relation* relation) { return relation->style; }
 bool CompiledOf(Graph*, Relation* relation) { return relation->parsed != 0; }
-bool IsOnOf(Graph*, Relation* relation) { return relation->on != 0; }
 int32_t PictureOnlyOf(Graph* graph) { return graph->pictureOnlyViews; }
 int32_t ColourViewsOf(Graph* graph) {
   int32_t mono = 0, colour = 0;
@@ -287,8 +279,8 @@ void GraphInstallOps() {
   relations.addListener = GraphAddListener;
   relations.removeListener = GraphRemoveListener;
   relations.relationCompiled = CompiledOf;
-  relations.relationIsOn = IsOnOf;
-  relations.relationStyle = StyleOf;
+  relations.relationIsOn = GraphRelationIsOn;
+  relations.relationStyle = GraphRelationStyle;
   relations.pictureOnlyViews = PictureOnlyOf;
   relations.colourViews = ColourViewsOf;
   relations.monoViews = MonoViewsOf;
@@ -311,8 +303,7 @@ Graph* GraphCreate(const char* name) {
   auto* graph = static_cast<Graph*>(MemAlloc(sizeof(Graph)));
   *graph = Graph{};
   graph->name = StrDuplicate(name);
-  graph->fileItem = MenuItemNew(name);
-  MenuItemSetHandler(graph->fileItem, FileItemChosen, graph);
+  graph->fileItem = MenuItemNew(name);  // the shell binds it to arranging the graph's windows
   BuildMenu(graph);
   AppAddGraphItem(graph);
   return graph;
@@ -481,18 +472,18 @@ void GraphParseRelation(Graph* graph, Relation* relation) {
 
 void GraphRelationOn(Graph* graph, Relation* relation, int16_t) {
   BusyCursorBegin();
-  const bool wasParsed = relation->parsed != 0;
-  if (!wasParsed) GraphParseRelation(graph, relation);
   RelationWindow* win = GraphRelationWindowOf(graph, relation);
+  if (!relation->parsed) {
+    // The box is left before the parse: leaving it counts as an edit, which would drop the new tree.
+    if (win) RelationWindowLeaveBox(win);
+    GraphParseRelation(graph, relation);
+  }
   if (!relation->parsed) {  // nothing to graph: the box stays unchecked
     if (win) RelationWindowSetActive(win, false);
     BusyCursorEnd();
     return;
   }
-  if (win) {
-    if (!wasParsed) RelationWindowLeaveBox(win);
-    RelationWindowSetActive(win, true);
-  }
+  if (win) RelationWindowSetActive(win, true);
   relation->on = 1;
   ForEachView(graph, [&](ViewWindow* view) { ViewActivateRelation(view, relation); });
   BusyCursorEnd();
@@ -548,6 +539,16 @@ int32_t RelationIndex(const Relation* relation) {
   if (!relation || !relation->graph) return 0;
   return std::max(0, IndexIn(relation->graph->relations, relation));
 }
+
+uint16_t GraphRelationCount(Graph* graph) { return static_cast<uint16_t>(graph->relations.count); }
+
+Relation* GraphRelationAt(Graph* graph, uint16_t index) {
+  return index < graph->relations.count ? RelationAt(graph, index) : nullptr;
+}
+
+const char* GraphRelationName(Graph*, Relation* relation) { return relation->name; }
+ColorStyle GraphRelationStyle(Graph*, Relation* relation) { return relation->style; }
+bool GraphRelationIsOn(Graph*, Relation* relation) { return relation->on != 0; }
 
 const char* GraphReturnKey(Graph* graph, WindowRecord*, const char* keys) {
   switch (static_cast<uint8_t>(keys[0])) {
@@ -647,7 +648,7 @@ void GraphBringActiveView(Graph* graph) {
     ViewWindow* view = ViewAt(graph, i);
     if (!view->active && i > 0) continue;
     if (!view->active) ViewStartGraphing(view);
-    WindowShowFront(view->window);
+    WindowSelect(view->window);
     return;
   }
 }

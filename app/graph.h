@@ -3,6 +3,9 @@
 // window and to every view. A graph is freed only by the shell (AppCloseGraph); while it is held (being freed,
 // or built by the document reader) GraphCloseIfUnused leaves it alone, so a window closed on the way cannot
 // free it a second time.
+// Decisions: a relation whose boxes give no tree stays unparsed (switching it on does nothing); the graph's
+// own windows are freed by GraphFree without keeping their key text; listeners get the view's window as the
+// window argument (null with no view).
 #pragma once
 #include <cstdint>
 
@@ -107,6 +110,12 @@ bool GraphRelationGraphable(Graph* graph, Relation* relation);
 void GraphSetRelationStyle(Graph* graph, Relation* relation, ColorStyle style);
 void GraphRenameRelation(Graph* graph, Relation* relation, const char* name);
 int32_t RelationIndex(const Relation* relation);  // 0 for the first and when absent
+// The relations as the views' panels read them, in order.
+uint16_t GraphRelationCount(Graph* graph);
+Relation* GraphRelationAt(Graph* graph, uint16_t index);  // null past the end
+const char* GraphRelationName(Graph* graph, Relation* relation);
+ColorStyle GraphRelationStyle(Graph* graph, Relation* relation);
+bool GraphRelationIsOn(Graph* graph, Relation* relation);
 const char* GraphReturnKey(Graph* graph, WindowRecord* window, const char* keys);  // the rest
 
 // Views.

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_shell_standin.h"
+#include "app/app_shell.h"
 #include "app/create_view_standin.h"
 #include "app/graph.h"
 #include "app/view_window_standin.h"
@@ -41,6 +41,7 @@ class GraphTest : public BoxTest {
     ViewSetGraphOps(nullptr);
     RelationWindowSetGraphOps(nullptr);
     MenuBarFree(bar_);
+    AppShellResetForTest();
     BoxTest::TearDown();
   }
 

@@ -6,6 +6,8 @@
 #include "graphing/graph_task.h"
 #include "graphing/pass_kind.h"
 #include "platform/graphics/pixel_buffer.h"
+#include "controls/check_box.h"
+#include "controls/color_chooser.h"
 #include "controls/window_helpers.h"
 #include "host/kernel/memory_figures.h"
 #include "platform/memory/memory_status.h"
@@ -315,7 +317,7 @@ TEST_F(GraphTest, ClosingTheLastWindowClosesTheGraph) {
 }
 
 TEST_F(GraphTest, CloseGraphTakesDownEveryWindowAndItsFileItemOnce) {
-  const int separators = CountItems(FileMenu(), "-");  // the File menu's own, before any graph item
+  const int separators = CountItems(FileMenu(), "-");  // the File menu's own
   Graph* first = AppNewGraph();
   Graph* second = AppNewGraph();
   GraphNewRelation(second);
@@ -331,7 +333,7 @@ TEST_F(GraphTest, CloseGraphTakesDownEveryWindowAndItsFileItemOnce) {
   ASSERT_EQ(first->relationWindows.count, 2u);
   for (int i = 0; i < 50; ++i) EventPumpOnceAny();  // graphing under way
   EXPECT_EQ(CountItems(FileMenu(), "Graph #1"), 1);
-  EXPECT_EQ(CountItems(FileMenu(), "-"), separators + 1);
+  EXPECT_EQ(CountItems(FileMenu(), "-"), separators + 1);  // the graph items' separator
   AppSetCurrentGraph(first);
   MenuItemRun(FindItem(FileMenu(), "Close Graph"));
   Settle();
@@ -343,7 +345,8 @@ TEST_F(GraphTest, CloseGraphTakesDownEveryWindowAndItsFileItemOnce) {
   EXPECT_EQ(CountItems(FileMenu(), "-"), separators + 1);
   for (CursorListNode* n = WindowList()->first; n; n = n->next) {
     auto* w = static_cast<WindowRecord*>(n->data);
-    if (!(w->flags & WindowFlagClosing)) EXPECT_NE(Title(w).rfind("Graph #1:", 0), 0u) << Title(w);
+    if (w->flags & WindowFlagClosing) continue;
+    EXPECT_NE(Title(w).rfind("Graph #1:", 0), 0u) << Title(w);
   }
   AppCloseGraph(second);
   EXPECT_EQ(CountItems(FileMenu(), "-"), separators);
@@ -533,4 +536,49 @@ TEST_F(GraphTest, HaltStopsEveryViewAndBringingForwardStartsTheFirst) {
   GraphBringActiveView(graph);
   EXPECT_EQ(WindowFrontmost(nullptr), b->window);
   GraphHaltAllViews(graph);
+}
+
+TEST_F(GraphTest, ChangesToARelationReachItsWindowAndEveryView) {
+  Graph* graph = AppNewGraph();
+  RelationWindow* win = GraphNewRelation(graph);
+  auto* relation = static_cast<Relation*>(graph->relations.items[0]);
+  ViewWindow* views[2] = {NewView(graph), NewView(graph)};
+  // Nothing typed yet: there is nothing to switch on.
+  GraphRelationOn(graph, relation, 1);
+  EXPECT_FALSE(relation->parsed || relation->on);
+  EXPECT_EQ(CheckBoxValue(win->activeBox), 0);
+  WindowSelect(win->window);  // keys reach the active window's boxes
+  Settle();
+  Type(win, "\ty=x^2");  // back into the box the attempt left
+  // As the Active box does while the caret is still in the box: the relation is parsed and stays parsed.
+  GraphRelationOn(graph, relation, 1);
+  EXPECT_TRUE(relation->parsed && relation->on);
+  EXPECT_EQ(CheckBoxValue(win->activeBox), 1);
+  for (ViewWindow* view : views) {
+    GraphTask* task = ViewTaskForRelation(view, relation);
+    ASSERT_NE(task, nullptr);
+    EXPECT_TRUE(task->active);
+  }
+  // A view made now gets the relation as it stands: its task, its style, switched on.
+  const ColorStyle green{{0, 0xFFFF, 0}, 1, {0, 0}};
+  GraphSetRelationStyle(graph, relation, green);
+  ViewWindow* late = NewView(graph);
+  for (ViewWindow* view : {views[0], views[1], late}) {
+    GraphTask* task = ViewTaskForRelation(view, relation);
+    ASSERT_NE(task, nullptr);
+    EXPECT_EQ(task->layer->style.color.green, 0xFFFF);
+    EXPECT_EQ(task->layer->style.color.red, 0);
+    EXPECT_TRUE(task->active);
+  }
+  ColorStyle shown{};
+  ColorChooserGetStyle(win->colourRow, &shown);
+  EXPECT_EQ(shown.color.green, 0xFFFF);
+  GraphRelationOff(graph, relation);
+  EXPECT_FALSE(relation->on);
+  EXPECT_EQ(CheckBoxValue(win->activeBox), 0);
+  for (ViewWindow* view : {views[0], views[1], late}) EXPECT_FALSE(ViewTaskForRelation(view, relation)->active);
+  GraphDropCompiled(graph, relation);
+  EXPECT_FALSE(relation->parsed);
+  EXPECT_EQ(relation->tree, nullptr);
+  for (ViewWindow* view : {views[0], views[1], late}) EXPECT_EQ(ViewTaskForRelation(view, relation), nullptr);
 }
