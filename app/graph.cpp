@@ -10,6 +10,7 @@
 #include "controls/busy_cursor.h"
 #include "controls/window_helpers.h"
 #include "graphing/layer_canvas.h"
+#include "platform/events/key_events.h"
 #include "platform/files/file_spec.h"
 #include "platform/graphics/main_port.h"
 #include "platform/memory/memory.h"
@@ -299,11 +300,18 @@ void GraphInstallOps() {
 
 // --- Creation and lifetime ---
 
+// The graph's File-menu item arranges its windows: vertically, or side by side with Ctrl held.
+static void GraphFileItemChosen(void* graph) {
+  const bool horizontal = (EventGetModifiers() & KeyModCtrl) != 0;
+  GraphArrangeWindows(static_cast<Graph*>(graph), horizontal);
+}
+
 Graph* GraphCreate(const char* name) {
   auto* graph = static_cast<Graph*>(MemAlloc(sizeof(Graph)));
   *graph = Graph{};
   graph->name = StrDuplicate(name);
-  graph->fileItem = MenuItemNew(name);  // the shell binds it to arranging the graph's windows
+  graph->fileItem = MenuItemNew(name);  // the shell places it in the File menu
+  MenuItemSetHandler(graph->fileItem, GraphFileItemChosen, graph);
   BuildMenu(graph);
   AppAddGraphItem(graph);
   return graph;

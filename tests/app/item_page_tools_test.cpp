@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/page_tools.h"
+#include "platform/memory/temp_pool.h"
 #include "platform/text/str.h"
 #include "tests/app/item_canvas_fixture.h"
 
@@ -80,8 +81,10 @@ class PageToolsTest : public CanvasTest {
     PageToolSetOps(&kOps);
     gPage = &page_;
     canvas_.owner = &page_;
+    TempPoolPushMark();  // the label texts use temporary strings, freed here as an event step would
   }
   void TearDown() override {
+    TempPoolPopMark();
     PageToolSetOps(nullptr);
     CanvasTest::TearDown();
   }
