@@ -80,8 +80,25 @@ void DrawScreen(ViewWindow* view, OverlayDrawRecord* record) {
   if (!record->before) PaintDecorations(view);
 }
 
-// The pane's drawing beyond the picture: the labels and bands outside it.
-void PaneAfterDraw(ControlRecord* pane) { PaintDecorations(static_cast<ViewWindow*>(pane->userData)); }
+// Exports: planned anew on the mapped picture at the export's scale and drawn straight into the port, the
+// halo in the background colour first.
+void DrawPicture(ViewWindow* view, OverlayDrawRecord* record) {
+  if (record->before) return;
+  const ViewTickSettings& t = view->ticks;
+  auto* plan = static_cast<AxesPlan*>(MemAlloc(sizeof(AxesPlan)));
+  ViewDecorationsPlan(view, record->record.clip, t.mask, t.outline, t.density, t.tickFontSize, record->scale, plan,
+                      false);
+  PortUseStyle(StyleScratchA);
+  PortSetPattern(1);
+  PortSetBackColor(ViewCurrentColor(view));
+  if (plan->outlineWidth > 0) {
+    PortSetForeColor(ViewCurrentColor(view));
+    AxesDraw(plan, true);
+  }
+  PortSetForeColor(TickColour(view));
+  AxesDraw(plan, false);
+  MemFree(plan);
+}
 
 void Plan(ViewWindow* view, Rect16 plot, AxesPlan* plan) {
   const ViewTickSettings& t = view->ticks;
@@ -107,7 +124,6 @@ void ViewDecorationsUpdate(ViewWindow* view) {
   if (!view->decorationsShown || !AxesMaskDraws(view->ticks.mask)) {
     ViewRemoveOverlay(view, ViewOverlayAxes, nullptr);
     ViewSetElementRect(view, 1, view->pictureRect);
-    PicturePaneSetAfterDraw(view->pane, nullptr);
     ViewInvalidatePicture(view);
     return;
   }
@@ -116,8 +132,7 @@ void ViewDecorationsUpdate(ViewWindow* view) {
   Rect16 bounds;
   AxesBounds(plan, &bounds);
   ViewSetElementRect(view, 1, bounds);
-  if (!ViewHasOverlay(view, ViewOverlayAxes, nullptr)) ViewAddOverlay(view, DrawScreen, nullptr, ViewOverlayAxes, nullptr);
-  PicturePaneSetAfterDraw(view->pane, PaneAfterDraw);
+  if (!ViewHasOverlay(view, ViewOverlayAxes, nullptr)) ViewAddOverlay(view, DrawScreen, DrawPicture, ViewOverlayAxes, nullptr);
   // Planned again with the bounds' top-left at the bitmaps' origin.
   Rect16 plot;
   RectOffset(view->pictureRect, S(-bounds.left), S(-bounds.top), &plot);
@@ -144,6 +159,5 @@ bool ViewShowDecorations(ViewWindow* view, bool on) {
 void ViewDecorationsFree(ViewWindow* view) {
   ViewRemoveOverlay(view, ViewOverlayAxes, nullptr);
   FreeBitmaps(view);
-  if (view->pane) PicturePaneSetAfterDraw(view->pane, nullptr);
   view->decorationsShown = 0;
 }
