@@ -89,6 +89,15 @@ void RunOverlays(ViewWindow* view, const LayerDrawRecord* record, bool before, u
   }
 }
 
+// Outside a canvas paint the overlays are held to the pane (a scrolled picture reaches beyond it).
+void RunOverlaysInPane(ViewWindow* view, const LayerDrawRecord* record, uint16_t fromLevel) {
+  Rect16 bounds;
+  ControlBounds(view->pane, &bounds);
+  SavedClip* saved = PortClipIntersect(bounds);
+  RunOverlays(view, record, false, fromLevel);
+  PortClipRestore(saved);
+}
+
 void HookBefore(LayerCanvas*, const LayerDrawRecord* record, void* data) {
   RunOverlays(static_cast<ViewWindow*>(data), record, true, 0);
 }
@@ -104,7 +113,7 @@ void PaneAfterDraw(ControlRecord* pane) {
   if (!view || !view->canvas || RectEqual(view->drawnArea, view->pictureRect)) return;
   LayerDrawRecord record;
   LayerCanvasDrawRecordGet(view->canvas, &record);
-  RunOverlays(view, &record, false, 0);
+  RunOverlaysInPane(view, &record, 0);
 }
 
 void InstallHooks(ViewWindow* view, bool on) {
@@ -740,7 +749,7 @@ void ViewRedrawOverlaysFrom(ViewWindow* view, uint16_t level) {
   PortMakeCurrent(&view->window->port);
   LayerDrawRecord record;
   LayerCanvasDrawRecordGet(view->canvas, &record);
-  RunOverlays(view, &record, false, level);
+  RunOverlaysInPane(view, &record, level);
 }
 
 void ViewInvalidatePicture(ViewWindow* view) {

@@ -2,7 +2,9 @@
 // relation window and Return offer the relation to the view, which graphs it. When graphing is finished the
 // driver writes where the picture lies on the screen and the harness's layer for the same picture (of KEYTEXT,
 // the keys the script types), so a script can compare a screenshot with it. Developer tooling.
-// Usage: curvix-view-demo [--size W H] [--bounds XMIN XMAX YMIN YMAX] [--ticks] [--keys KEYTEXT] [--out PREFIX]
+// Usage: curvix-view-demo [--size W H] [--bounds XMIN XMAX YMIN YMAX] [--max W H] [--ticks] [--keys KEYTEXT]
+//                         [--out PREFIX]
+//   --max: the maximum pane size (a larger picture scrolls).
 //   PREFIX.txt gets "picture X Y W H R G B" (screen rectangle, relation colour), PREFIX.pbm the harness layer.
 #include <cstdio>
 #include <cstdlib>
@@ -86,6 +88,9 @@ int main(int argc, char** argv) {
       height = std::atoi(argv[++i]);
     } else if (!std::strcmp(argv[i], "--bounds") && i + 4 < argc) {
       for (double& b : bounds) b = std::atof(argv[++i]);
+    } else if (!std::strcmp(argv[i], "--max") && i + 2 < argc) {
+      const int16_t w = static_cast<int16_t>(std::atoi(argv[++i]));
+      ViewSetMaxSize(w, static_cast<int16_t>(std::atoi(argv[++i])));
     } else if (!std::strcmp(argv[i], "--ticks")) {
       ticks = true;
     } else if (!std::strcmp(argv[i], "--keys") && i + 1 < argc) {
@@ -94,8 +99,8 @@ int main(int argc, char** argv) {
       gOut = argv[++i];
     } else {
       std::fprintf(stderr,
-                   "usage: curvix-view-demo [--size W H] [--bounds XMIN XMAX YMIN YMAX] [--ticks] [--keys KEYTEXT] "
-                   "[--out PREFIX]\n");
+                   "usage: curvix-view-demo [--size W H] [--bounds XMIN XMAX YMIN YMAX] [--max W H] [--ticks] "
+                   "[--keys KEYTEXT] [--out PREFIX]\n");
       return 1;
     }
   }

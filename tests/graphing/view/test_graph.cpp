@@ -59,6 +59,7 @@ const char* ReturnKey(Graph* graph, WindowRecord* window, const char* keys) {
   for (ViewWindow* view : graph->views) {
     ViewRemoveRelation(view, relation);
     ViewAddRelation(view, relation);
+    ViewSetRelationStyle(view, relation, relation->style);
     ViewActivateRelation(view, relation);
     WindowShowFront(view->window);
   }
@@ -67,13 +68,22 @@ const char* ReturnKey(Graph* graph, WindowRecord* window, const char* keys) {
 
 RelationGraphOps RelationOps() {
   RelationGraphOps ops{};
-  ops.relationOn = [](Graph*, Relation* r, int16_t) { r->on = true; };
-  ops.relationOff = [](Graph*, Relation* r) { r->on = false; };
+  ops.relationOn = [](Graph*, Relation* r, int16_t) {
+    r->on = true;
+    if (r->window) RelationWindowSetActive(r->window, true);
+  };
+  ops.relationOff = [](Graph*, Relation* r) {
+    r->on = false;
+    if (r->window) RelationWindowSetActive(r->window, false);
+  };
   ops.dropCompiled = [](Graph*, Relation*) {};
   ops.returnKey = ReturnKey;
   ops.relationValidity = [](Graph*, Relation*, bool) {};
   ops.renameRelation = [](Graph*, Relation*, const char*) {};
-  ops.setRelationStyle = [](Graph*, Relation*, ColorStyle) {};
+  ops.setRelationStyle = [](Graph* g, Relation* r, ColorStyle style) {
+    r->style = style;
+    for (ViewWindow* view : g->views) ViewSetRelationStyle(view, r, style);
+  };
   ops.closeRelationWindow = [](Graph*, Relation* r) {
     RelationWindow* w = r->window;
     r->window = nullptr;
@@ -86,7 +96,7 @@ RelationGraphOps RelationOps() {
   ops.removeListener = [](Graph*, GraphListenerFn, void*) {};
   ops.relationCompiled = [](Graph*, Relation* r) { return r->tree != nullptr; };
   ops.relationIsOn = [](Graph*, Relation* r) { return r->on; };
-  ops.relationStyle = [](Graph*, Relation*) { return ColorStyle{{0xFFFF, 0, 0}, 1, {0, 0}}; };
+  ops.relationStyle = [](Graph*, Relation* r) { return r->style; };
   ops.pictureOnlyViews = [](Graph*) -> int32_t { return 0; };
   ops.colourViews = [](Graph*) -> int32_t { return 1; };
   ops.monoViews = [](Graph*) -> int32_t { return 0; };

@@ -15,6 +15,7 @@ struct Relation {
   int32_t index = 0;
   RelationWindow* window = nullptr;  // owned by the graph
   bool on = false;
+  ColorStyle style{{0xFFFF, 0, 0}, 1, {0, 0}};  // red, solid
 };
 
 struct Graph {

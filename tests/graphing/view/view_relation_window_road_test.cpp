@@ -114,7 +114,8 @@ TEST_F(ViewRoadTest, KeysTypedIntoARelationWindowAndReturnGraphTheHarnessLayer) 
     WinInvalidateAll(view->window);
     Settle();
     HostDisplayFlush();
-    const HostColor ink = Rgb(task->layer->style.color), paper = Rgb(ViewCurrentColor(view));
+    const HostColor ink = Rgb(relation->style.color), paper = Rgb(ViewCurrentColor(view));
+    ASSERT_NE(ink, paper);
     int32_t wrong = 0;
     for (int32_t row = 0; row < g.pictureHeight; ++row)
       for (int32_t col = 0; col < g.pictureWidth; ++col)

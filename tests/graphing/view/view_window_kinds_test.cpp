@@ -376,3 +376,26 @@ TEST_F(ViewKindsTest, RenamingGoesThroughTheGraphAndRetitlesTheWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// The status label sits in a row beside the busy indicator: once refitted, the row and the panel hold it.
+TEST_F(ViewKindsTest, TheGeneralPanelsRowHoldsTheStatusLabel) {
+  ViewWindow* view = TestGraphNewView(&graph_, -3, 3, -2, 2, 120, 80);
+  Relation* relation = TestGraphAddRelation(&graph_, "y=x");
+  TestGraphReturn(&graph_, relation, view);
+  ViewStartGraphing(view);
+  ASSERT_TRUE(RunUntilDone(view));
+  for (int i = 0; i < 30; ++i) {
+    HostClockAdvance(100);
+    EventPumpOnceAny();
+  }
+  ControlRecord* label = view->general.status;
+  ASSERT_NE(label, nullptr);
+  ControlRecord* row = label->parent;
+  EXPECT_GT(label->width, 20);
+  EXPECT_GE(row->width, label->x + label->width - row->x);
+  EXPECT_GE(view->panelContainer->width, row->width);
+}
+
+}  // namespace
