@@ -1037,8 +1037,7 @@ void ViewApplyColorMode(ViewWindow* view, uint8_t colour) {
   PicturePaneSetBackground(view->pane, view->background[colour]);
   Forward(view, &ViewPanelForwarders::colourMode, colour);
   SendEvent(view, GraphEventViewColourMode);
-  ViewDecorationsUpdate(view);
-  ViewInvalidatePicture(view);
+  ViewInvalidatePicture(view);  // the decorations take the new mode's colours when painted
   BusyCursorEnd();
 }
 

@@ -187,7 +187,6 @@ void PortMakeCurrent(GraphicsPort* p) {
     case PortKindBitmap: PortSetBitmap(reinterpret_cast<BitmapPort*>(p)); break;
     case PortKindMain: PortSetMain(reinterpret_cast<MainPort*>(p)); break;
     case PortKindPrintPage: PortSetPrintPage(reinterpret_cast<PrintPagePort*>(p)); break;
-    case PortKindMetafile: PortSetMetafile(reinterpret_cast<MetafilePort*>(p)); break;
     default: break;
   }
 }

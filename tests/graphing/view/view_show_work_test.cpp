@@ -21,6 +21,11 @@ class ViewShowWorkTest : public ViewTest {
     WorkAreaSetDefaults(kFirst, kSecond, true);
     ClipResetForTest();
   }
+  void TearDown() override {
+    if (ClipOpenForPut()) ClipClose();  // the copied picture is not left on the clipboard
+    ClipResetForTest();
+    ViewTest::TearDown();
+  }
 
   struct Counts {
     int32_t first = 0, second = 0, ink = 0, paper = 0, other = 0;

@@ -11,6 +11,7 @@
 #include "platform/graphics/draw_primitives.h"
 #include "platform/graphics/draw_style.h"
 #include "platform/menus/edit_menu.h"
+#include "tests/popup_driver.h"
 #include "tools/graph_harness/graph_harness.h"
 
 namespace {
@@ -92,11 +93,12 @@ TEST_F(ViewKindsTest, EachKindOfViewOffersItsPanelsInThePopupAndByLetter) {
     }
     ViewSwitchPanel(c.view, ViewPanelColour);  // refused where not offered
     EXPECT_EQ(c.view->panelKind == ViewPanelColour, c.names.size() == 8);
-    // The last item of the pop-up switches to its kind and the pop-up shows it.
+    // The last item chosen in the pop-up by the mouse switches to its kind.
+    ViewShowWindow(c.view);
+    WindowMoveTo(c.view->window, 10, 300);
+    Settle();
     const int16_t last = static_cast<int16_t>(c.names.size() - 1);
-    PopupMenuSetCurrent(c.view->panelPopup, last);
-    c.view->panelPopup->userData = c.view;
-    ViewSwitchPanel(c.view, c.view->panelKinds.kinds[last]);
+    EXPECT_TRUE(PopupChooseText(c.view->panelPopup, c.names[last], [this] { Settle(); }));
     EXPECT_EQ(c.view->panelKind, c.view->panelKinds.kinds[last]);
     EXPECT_TRUE(ViewPanelSwitchByKey(c.view, 'i'));
     EXPECT_EQ(c.view->panelKind, ViewPanelInformation);
