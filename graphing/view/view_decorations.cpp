@@ -19,8 +19,7 @@ namespace {
 constexpr Color16 kBlack{0, 0, 0};
 constexpr Color16 kWhite{0xFFFF, 0xFFFF, 0xFFFF};
 
-// Axes lines, ticks and the four labels, sparse, halo 1, moderate labels, drawn in black.
-ViewTickSettings gDefault{0x3CF, 1, 0, 10, kBlack, kBlack};
+ViewTickSettings gDefault = ViewTickSettingsDefaults();
 
 int16_t S(int32_t v) { return static_cast<int16_t>(v); }
 
@@ -106,6 +105,9 @@ void Plan(ViewWindow* view, Rect16 plot, AxesPlan* plan) {
 }
 
 }  // namespace
+
+// Axes lines, ticks and the four labels, sparse, halo 1, moderate labels, drawn in black.
+ViewTickSettings ViewTickSettingsDefaults() { return ViewTickSettings{0x3CF, 1, 0, 10, kBlack, kBlack}; }
 
 void ViewSetDefaultTickSettings(const ViewTickSettings* settings) { gDefault = *settings; }
 const ViewTickSettings* ViewDefaultTickSettings() { return &gDefault; }

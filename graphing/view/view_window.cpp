@@ -13,6 +13,7 @@
 #include "controls/stack_box.h"
 #include "controls/window_helpers.h"
 #include "graphing/graph_scheduler.h"
+#include "graphing/graph_task.h"
 #include "graphing/pass_kind.h"
 #include "graphing/view/picture_pane.h"
 #include "graphing/view/view_decorations.h"
@@ -293,12 +294,19 @@ ViewPreferences ViewPreferencesDefaults() {
   p.infoReadouts = 0x7F;
   p.infoWorkAreas = p.infoPictureSize = p.infoCpuTime = 1;
   p.infoRefreshMs = 500;
+  p.defaultTicks = ViewTickSettingsDefaults();
+  p.workAreaColours[0] = kBlack;
+  p.workAreaColours[1] = kWhite;
+  p.verifyAllowed = 1;
   return p;
 }
 
 void ViewSetPreferences(const ViewPreferences* prefs) {
   gPrefs = prefs ? *prefs : ViewPreferencesDefaults();
   ViewSetMaxSize(gPrefs.maxPaneWidth, gPrefs.maxPaneHeight);
+  ViewSetDefaultTickSettings(&gPrefs.defaultTicks);
+  WorkAreaSetDefaults(gPrefs.workAreaColours[0], gPrefs.workAreaColours[1], gPrefs.screenHasColours != 0);
+  GraphTaskSetVerifyAllowed(gPrefs.verifyAllowed != 0);
 }
 
 const ViewPreferences* ViewPreferencesGet() { return &gPrefs; }
@@ -669,8 +677,9 @@ void ViewSliceTick(ViewWindow* view, SliceParams* slice) {
     ViewGraphSlice(view, slice);
   } else if (view->status->highestLevel > PassLevelAborted) {
     // The slice that finished the last task left the status at that task's last pass: bring it up to date.
+    const int16_t stale = view->status->highestLevel;
     GraphStatusRefresh(view->status);
-    GeneralPanelRefreshStatus(view);
+    if (view->status->highestLevel != stale) GeneralPanelRefreshStatus(view);
   }
   GeneralPanelSliceTick(view, slice->totalMs - spentBefore);
   if (view->status && view->status->highestLevel != levelBefore && view->stopAfterPass) ViewSetActive(view, false);

@@ -32,7 +32,11 @@ enum GraphEventCode : int16_t {
 };
 
 // What views read of the preferences; the application sets it at start-up and whenever the preferences change.
+// Until it does, panes never scroll, no ticks timer is armed and every readout and button is offered.
 struct ViewPreferences {
+  ViewTickSettings defaultTicks;  // the tick settings new views copy
+  Color16 workAreaColours[2];     // the work-area colours new tasks start with (colour screens)
+  uint8_t verifyAllowed;          // graphing goes on to the verifying passes
   uint8_t defaultBlend;   // new views blend their layers
   int16_t tickDelayCode;  // new views arm the ticks timer with it (5: never)
   int16_t maxPaneWidth, maxPaneHeight;  // beyond them the pane scrolls
@@ -49,7 +53,8 @@ struct ViewPreferences {
   int32_t (*tickDelayMs)(uint16_t code);
   bool (*tickStateReached)(int16_t highestLevel, uint16_t code);
 };
-// Copied; also hands the maximum pane size to ViewSetMaxSize. Null restores the defaults.
+// Copied; also hands on the maximum pane size (ViewSetMaxSize), the tick settings (ViewSetDefaultTickSettings),
+// the work-area colours (WorkAreaSetDefaults) and the verify switch (GraphTaskSetVerifyAllowed). Null: defaults.
 void ViewSetPreferences(const ViewPreferences* prefs);
 const ViewPreferences* ViewPreferencesGet();
 ViewPreferences ViewPreferencesDefaults();

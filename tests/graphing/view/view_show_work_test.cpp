@@ -18,7 +18,10 @@ class ViewShowWorkTest : public ViewTest {
  protected:
   void SetUp() override {
     ViewTest::SetUp();
-    WorkAreaSetDefaults(kFirst, kSecond, true);
+    ViewPreferences prefs = ViewPreferencesDefaults();
+    prefs.workAreaColours[0] = kFirst;
+    prefs.workAreaColours[1] = kSecond;
+    ViewSetPreferences(&prefs);
     ClipResetForTest();
   }
   void TearDown() override {

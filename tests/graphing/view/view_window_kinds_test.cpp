@@ -22,10 +22,6 @@ constexpr Color16 kBlue{0, 0, 0xFFFF};
 
 class ViewKindsTest : public ViewTest {
  protected:
-  void TearDown() override {
-    ViewSetPreferences(nullptr);
-    ViewTest::TearDown();
-  }
 
   // A colour bitmap: red, with a blue square at its top-left quarter.
   static BitmapPort* Pattern(int16_t w, int16_t h) {
@@ -398,6 +394,41 @@ TEST_F(ViewKindsTest, TheGeneralPanelsRowHoldsTheStatusLabel) {
   EXPECT_GT(label->width, 20);
   EXPECT_GE(row->width, label->x + label->width - row->x);
   EXPECT_GE(view->panelContainer->width, row->width);
+}
+
+}  // namespace
+
+namespace {
+
+// One call hands the preferences on: new views blend and copy the tick settings, tasks start with the work-area
+// colours, and without verifying graphing stops at the end of refinement.
+TEST_F(ViewKindsTest, ThePreferencesReachNewViewsTheirTasksAndTheEngine) {
+  ViewPreferences prefs = ViewPreferencesDefaults();
+  prefs.defaultBlend = 1;
+  prefs.defaultTicks.mask = 0x3;
+  prefs.defaultTicks.density = 2;
+  prefs.workAreaColours[0] = kRed;
+  prefs.workAreaColours[1] = kBlue;
+  prefs.verifyAllowed = 0;
+  ViewSetPreferences(&prefs);
+  ViewWindow* view = TestGraphNewView(&graph_, -3, 3, -2, 2, 120, 80);
+  EXPECT_TRUE(ViewGetBlend(view));
+  EXPECT_EQ(view->canvas->blend, 1);
+  EXPECT_EQ(view->ticks.mask, 0x3u);
+  EXPECT_EQ(view->ticks.density, 2);
+  Relation* relation = TestGraphAddRelation(&graph_, "x^2+y^2=4");
+  TestGraphReturn(&graph_, relation, view);
+  GraphTask* task = ViewTaskForRelation(view, relation);
+  EXPECT_EQ(task->workColors[0].blue, 0);
+  EXPECT_EQ(task->workColors[1].blue, 0xFFFF);
+  ViewStartGraphing(view);
+  ASSERT_TRUE(RunUntilDone(view));
+  EXPECT_EQ(task->level, PassLevelAborted);  // no verifying pass ran
+
+  ViewSetPreferences(nullptr);
+  ViewWindow* plain = TestGraphNewView(&graph_, -3, 3, -2, 2, 120, 80);
+  EXPECT_FALSE(ViewGetBlend(plain));
+  EXPECT_EQ(plain->ticks.mask, ViewTickSettingsDefaults().mask);
 }
 
 }  // namespace
