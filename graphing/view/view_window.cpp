@@ -31,7 +31,9 @@
 #include "platform/memory/memory.h"
 #include "platform/resources/string_list.h"
 #include "platform/text/str.h"
+#include "platform/events/key_events.h"
 #include "platform/windows/window_create.h"
+#include "platform/windows/window_paint.h"
 #include "platform/windows/window_place.h"
 #include "platform/windows/window_show.h"
 #include "relations/expr/expr_node.h"
@@ -993,6 +995,7 @@ void ViewSwitchPanel(ViewWindow* view, int16_t kind) {
   StackBoxSetLayout(view->panelContainer, false, 0);
   for (int16_t i = 0; i < view->panelKinds.count; ++i)
     if (view->panelKinds.kinds[i] == kind && view->panelPopup) PopupMenuSetCurrent(view->panelPopup, i);
+  if (view->pane) PicturePaneSetTool(view->pane, nullptr, nullptr, nullptr, ViewSharedKeyTool);
   if (kPanels[kind].build) kPanels[kind].build(view);
   ControlShow(view->panelContainer);
   ViewRelayout(view);
@@ -1014,6 +1017,28 @@ bool ViewPanelSwitchByKey(ViewWindow* view, uint8_t character) {
     return true;
   }
   return false;
+}
+
+bool ViewSharedKey(ViewWindow* view, const KeyRecord* key) {
+  struct Step {
+    uint8_t code;
+    int16_t dx, dy;
+  };
+  static constexpr Step kArrows[] = {
+      {KeyCodeLeft, -1, 0}, {KeyCodeRight, 1, 0}, {KeyCodeUp, 0, -1}, {KeyCodeDown, 0, 1}};
+  for (const Step& step : kArrows) {
+    if (key->ch != step.code) continue;
+    int16_t h = 0, v = 0;
+    WinCursorLocal(view->window, &h, &v);
+    WinMoveCursorTo(view->window, S(h + step.dx), S(v + step.dy));
+    return true;
+  }
+  if (key->modifiers & (KeyModAlt | KeyModCtrl)) return false;
+  return ViewPanelSwitchByKey(view, key->ch);
+}
+
+void ViewSharedKeyTool(ControlRecord* pane, KeyRecord* key) {
+  if (auto* view = static_cast<ViewWindow*>(pane->userData)) ViewSharedKey(view, key);
 }
 
 // --- Forwarders ---

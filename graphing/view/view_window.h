@@ -19,6 +19,7 @@
 struct BitmapPort;
 struct ControlRecord;
 struct ExprNode;
+struct KeyRecord;
 struct Graph;     // the graph document, opaque here
 struct Relation;  // one of its relations, opaque here
 struct TimerEntry;
@@ -272,6 +273,11 @@ int16_t ViewPanelNames(const ViewWindow* view, const char* names[ViewPanelKindCo
 void ViewSwitchPanel(ViewWindow* view, int16_t kind);
 bool ViewPanelKindAllowed(const ViewWindow* view, int16_t kind);
 bool ViewPanelSwitchByKey(ViewWindow* view, uint8_t character);  // true when the key named an offered kind
+// The keys every panel shares, as a pane key tool: arrow keys move the pointer by one pixel, letters without Alt
+// or Ctrl switch panels. A panel is built with it installed; a panel with a key tool of its own calls it for
+// the keys it does not take. True when the key was used.
+bool ViewSharedKey(ViewWindow* view, const KeyRecord* key);
+void ViewSharedKeyTool(ControlRecord* pane, KeyRecord* key);
 
 // Forwarders the graph calls; each reaches the panel concerned only while it is shown.
 struct ViewPanelForwarders {

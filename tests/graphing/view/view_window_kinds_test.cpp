@@ -6,11 +6,15 @@
 #include "controls/scroll_bar.h"
 #include "graphing/view/view_fixture.h"
 #include "host/raster/gdi_objects.h"
+#include "host/window/cursor.h"
+#include "host/window/keyboard.h"
 #include "platform/events/timer_queue.h"
 #include "platform/graphics/draw_context.h"
 #include "platform/graphics/draw_primitives.h"
 #include "platform/graphics/draw_style.h"
 #include "platform/menus/edit_menu.h"
+#include "platform/pictures/clipboard.h"
+#include "platform/pictures/picture.h"
 #include "tests/popup_driver.h"
 #include "tools/graph_harness/graph_harness.h"
 
@@ -105,7 +109,8 @@ TEST_F(ViewKindsTest, EachKindOfViewOffersItsPanelsInThePopupAndByLetter) {
 }
 
 // A picture view shows its bitmap where its element lies, and with geometry the plot part falls on the picture
-// rectangle: the drawn area is the whole bitmap, the pane's picture origin moves the bitmap's corner to (0, 0).
+// rectangle: the drawn area is the whole bitmap, the pane's picture origin moves the bitmap's corner to (0, 0);
+// Copy gives the bitmap.
 TEST_F(ViewKindsTest, PictureViewsShowTheirBitmapOverTheWholeDrawnArea) {
   ViewGeometry geometry = TestGraphNewView(&graph_, -3, 3, -2, 2, 120, 80)->geometry;
   ViewWindow* pictureOnly = Keep(ViewNewPictureOnly(&graph_, Pattern(50, 40)));
@@ -141,7 +146,20 @@ TEST_F(ViewKindsTest, PictureViewsShowTheirBitmapOverTheWholeDrawnArea) {
     EXPECT_EQ(At(c.view, S(area.right - 2), S(area.bottom - 2)), Rgb(kRed));
     EXPECT_EQ(At(c.view, S(area.left + c.width / 2 - 1), S(area.top + c.height / 2 - 1)), Rgb(kBlue));
     EXPECT_EQ(At(c.view, S(area.left + c.width / 2), S(area.top + c.height / 2)), Rgb(kRed));
+    // Copy: the whole bitmap, pixel for pixel.
+    EditMenuInstall(EditCut | EditCopy | EditPaste);
+    EditMenuRunForTest(EditCopy);
+    BitmapPort* copied = PictRenderToBitmap(ClipGetPicture(), true);
+    ASSERT_NE(copied, nullptr);
+    int32_t wrong = 0;
+    for (int16_t y = 0; y < c.height; ++y)
+      for (int16_t x = 0; x < c.width; ++x)
+        wrong += HostSurfaceGetPixel(HostBitmapSurface(copied->bitmap), x, y) !=
+                 HostSurfaceGetPixel(HostBitmapSurface(c.view->pictureBitmap->bitmap), x, y);
+    BmpFree(copied);
+    EXPECT_EQ(wrong, 0);
   }
+  if (ClipOpenForPut()) ClipClose();
 }
 
 // A drawn area larger than the maximum pane size scrolls in a pane of that size, by 12 pixels a line, 72 a
@@ -429,6 +447,43 @@ TEST_F(ViewKindsTest, ThePreferencesReachNewViewsTheirTasksAndTheEngine) {
   ViewWindow* plain = TestGraphNewView(&graph_, -3, 3, -2, 2, 120, 80);
   EXPECT_FALSE(ViewGetBlend(plain));
   EXPECT_EQ(plain->ticks.mask, ViewTickSettingsDefaults().mask);
+}
+
+}  // namespace
+
+namespace {
+
+// With the pointer over the picture, a letter pressed switches to its panel and an arrow moves the pointer by a
+// pixel, whatever panel is shown (panels without a key tool of their own share these keys).
+TEST_F(ViewKindsTest, KeysOverThePictureSwitchPanelsAndNudgeThePointer) {
+  ViewWindow* view = TestGraphNewView(&graph_, -3, 3, -2, 2, 150, 100);
+  ViewShowWindow(view);
+  WindowMoveTo(view->window, 10, 300);
+  Settle();
+  const HostPoint over = ScreenOf(view->window, S(view->pane->x + 40), S(view->pane->y + 30));
+  HostHeadlessMouseMove(over.x, over.y);
+  Settle();
+  struct Case {
+    std::vector<uint8_t> held;
+    uint8_t vk;
+    int16_t panel;
+    int32_t dx, dy;
+  };
+  const Case cases[] = {
+      {{}, 'Z', ViewPanelZoom, 0, 0},          {{HostVkShift}, 'I', ViewPanelInformation, 0, 0},
+      {{}, HostVkRight, ViewPanelInformation, 1, 0}, {{}, HostVkDown, ViewPanelInformation, 1, 1},
+      {{HostVkControl}, 'G', ViewPanelInformation, 1, 1}, {{}, '2', ViewPanelTwoPoint, 1, 1},
+      {{}, 'G', ViewPanelGeneral, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.vk);
+    Key(c.held, c.vk);
+    EXPECT_EQ(view->panelKind, c.panel);
+    HostPoint now{};
+    ASSERT_TRUE(HostGetCursorPos(&now));
+    EXPECT_EQ(now.x - over.x, c.dx);
+    EXPECT_EQ(now.y - over.y, c.dy);
+  }
 }
 
 }  // namespace
