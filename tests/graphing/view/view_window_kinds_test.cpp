@@ -180,6 +180,9 @@ TEST_F(ViewKindsTest, ALargePictureScrollsByLinesPagesEndsAndThumb) {
   EXPECT_EQ(view->vScroll->x, view->pane->x + 200 + 2);
   EXPECT_GE(view->window->geometry.contentWidth, view->vScroll->x + view->vScroll->width);
 
+  ViewShowWindow(view);
+  WindowMoveTo(view->window, 10, 200);
+  Settle();
   auto* h = static_cast<ScrollBarData*>(view->hScroll->classData);
   auto* v = static_cast<ScrollBarData*>(view->vScroll->classData);
   struct Step {
@@ -202,13 +205,16 @@ TEST_F(ViewKindsTest, ALargePictureScrollsByLinesPagesEndsAndThumb) {
     EXPECT_EQ(x, s.expectX);
     EXPECT_EQ(y, s.expectY);
   }
-  // Scrolled by (50, 7): the pane's top-left shows picture pixel (50, 7), blue; (120, 7) is red.
-  ViewShowWindow(view);
-  WindowMoveTo(view->window, 10, 200);
-  WinInvalidateAll(view->window);
+  // Scrolled by (50, 7), the screen moved and the uncovered bands painted: the pane's top-left shows picture
+  // pixel (50, 7), and so on across the pane.
   Settle();
   HostDisplayFlush();
-  EXPECT_EQ(At(view, view->pane->x, view->pane->y), Rgb(kBlue));
+  int32_t wrong = 0;
+  for (int16_t y = 0; y < view->pane->height; ++y)
+    for (int16_t x = 0; x < view->pane->width; ++x)
+      wrong += At(view, S(view->pane->x + x), S(view->pane->y + y)) !=
+               HostSurfaceGetPixel(HostBitmapSurface(view->pictureBitmap->bitmap), x + 50, y + 7);
+  EXPECT_EQ(wrong, 0);
   EXPECT_EQ(At(view, S(view->pane->x + 166 - 50 - 1), view->pane->y), Rgb(kBlue));
   EXPECT_EQ(At(view, S(view->pane->x + 166 - 50), view->pane->y), Rgb(kRed));
 
