@@ -20,6 +20,7 @@
 #include "graphing/view_reexpress.h"
 #include "platform/events/timer_queue.h"
 #include "graphing/work_area.h"
+#include "platform/files/file_spec.h"
 #include "platform/graphics/bitmap_port.h"
 #include "platform/graphics/draw_context.h"
 #include "platform/graphics/draw_primitives.h"
@@ -514,6 +515,7 @@ void ViewDestroy(ViewWindow* view) {
   view->changeNotice = TimerCancelIfSet(view->changeNotice);
   view->ticksTimer = TimerCancelIfSet(view->ticksTimer);
   view->drawLayerTimer = TimerCancelIfSet(view->drawLayerTimer);
+  FileSpecFree(view->pictureFile);
   MemFree(view->relations);
   MemFree(view);
 }

@@ -19,6 +19,7 @@
 struct BitmapPort;
 struct ControlRecord;
 struct ExprNode;
+struct FileSpec;
 struct KeyRecord;
 struct Graph;     // the graph document, opaque here
 struct Relation;  // one of its relations, opaque here
@@ -171,6 +172,7 @@ struct ViewWindow {
   TimerEntry* drawLayerTimer;
   int16_t drawLayerDelay;
   uint8_t editInstalled;  // the view's Edit handler is the current one
+  FileSpec* pictureFile;  // the file the view was last saved to as a picture (owned, set by the writer), or null
   uint8_t destroying;  // no events while the view is taken down
   GeneralPanelState general;  // while the General panel is shown
   ViewTickSettings ticks;
@@ -265,7 +267,9 @@ void ViewSetDrawLayerDelay(ViewWindow* view, int16_t code);
 // What the drawing-layer timer does (the drawing layer's owner installs it); null: nothing.
 void ViewSetDrawLayerShow(void (*show)(ViewWindow* view));
 
-// Panels whose builders are not registered switch to an empty container.
+// A panel's builder fills view->panelContainer, may set panelClose and panelData and install a pane tool.
+// Builders and their forwarders are listed by kind in the panel table of view_window.cpp (one line a kind);
+// a kind without one shows an empty panel.
 using ViewPanelBuilder = void (*)(ViewWindow* view);
 void ViewRelayout(ViewWindow* view);
 // The names of the offered kinds, in pop-up order (count entries; the strings are the string list's).
