@@ -677,7 +677,8 @@ void ViewSliceTick(ViewWindow* view, SliceParams* slice) {
   if (!view->graphsRelations || !view->status) return;
   const int32_t levelBefore = view->status->highestLevel;
   const int32_t spentBefore = slice->totalMs;
-  if (GraphStatusHasWork(view->status)) {
+  const bool work = GraphStatusHasWork(view->status);
+  if (work) {
     ViewGraphSlice(view, slice);
   } else if (view->status->highestLevel > PassLevelAborted) {
     // The slice that finished the last task left the status at that task's last pass: bring it up to date.
@@ -685,7 +686,8 @@ void ViewSliceTick(ViewWindow* view, SliceParams* slice) {
     GraphStatusRefresh(view->status);
     if (view->status->highestLevel != stale) GeneralPanelRefreshStatus(view);
   }
-  GeneralPanelSliceTick(view, slice->totalMs - spentBefore);
+  // The busy indicator turns only while there is work: a finished view stays still.
+  if (work) GeneralPanelSliceTick(view, slice->totalMs - spentBefore);
   if (view->status && view->status->highestLevel != levelBefore && view->stopAfterPass) ViewSetActive(view, false);
 }
 

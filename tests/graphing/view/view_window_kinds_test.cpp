@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "controls/busy_indicator.h"
 #include "controls/popup_menu.h"
 #include "controls/scroll_bar.h"
 #include "graphing/view/view_fixture.h"
@@ -490,6 +491,36 @@ TEST_F(ViewKindsTest, KeysOverThePictureSwitchPanelsAndNudgeThePointer) {
     EXPECT_EQ(now.x - over.x, c.dx);
     EXPECT_EQ(now.y - over.y, c.dy);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Once every task is finished the scheduler still ticks the active view, but nothing on it moves: the busy
+// indicator stays where it stopped and the status reads the finished level.
+TEST_F(ViewKindsTest, AFinishedViewsBusyIndicatorStandsStill) {
+  ViewWindow* view = TestGraphNewView(&graph_, -3, 3, -2, 2, 150, 100);
+  Relation* relation = TestGraphAddRelation(&graph_, "y=x^3");
+  TestGraphReturn(&graph_, relation, view);
+  ViewStartGraphing(view);
+  ASSERT_TRUE(RunUntilDone(view));
+  for (int i = 0; i < 5; ++i) {
+    HostClockAdvance(100);
+    EventPumpOnceAny();
+  }
+  auto* busy = static_cast<BusyIndicatorData*>(view->general.busy->classData);
+  const BusySegment before = busy->a;
+  const int32_t accumulated = view->general.busyAccumulated;
+  for (int i = 0; i < 40; ++i) {
+    HostClockAdvance(100);
+    EventPumpOnceAny();
+  }
+  EXPECT_TRUE(view->active);
+  EXPECT_EQ(view->general.busyAccumulated, accumulated);
+  EXPECT_EQ(busy->a.x1, before.x1);
+  EXPECT_EQ(busy->a.y1, before.y1);
+  EXPECT_EQ(view->status->highestLevel, PassLevelFinished);
 }
 
 }  // namespace
