@@ -219,6 +219,14 @@ TEST_F(ViewKindsTest, ALargePictureScrollsByLinesPagesEndsAndThumb) {
   EXPECT_EQ(At(view, S(view->pane->x + 166 - 50 - 1), view->pane->y), Rgb(kBlue));
   EXPECT_EQ(At(view, S(view->pane->x + 166 - 50), view->pane->y), Rgb(kRed));
 
+  // The bar's own arrows by the mouse: a click on the down arrow scrolls one line more.
+  Click(ScreenOf(view->window, S(view->vScroll->x + view->vScroll->width / 2),
+                 S(view->vScroll->y + view->vScroll->height - 4)));
+  int16_t sx = 0, sy = 0;
+  PicturePaneScroll(view->pane, &sx, &sy);
+  EXPECT_EQ(sy, -7 - ViewScrollLine);
+  EXPECT_EQ(ScrollBarPos(view->vScroll), 7 + ViewScrollLine);
+
   ViewSetMaxSize(400, 400);
   ViewSizePane(view, 333, 222);
   EXPECT_EQ(view->hScroll, nullptr);
