@@ -32,6 +32,7 @@
 #include "platform/memory/memory.h"
 #include "platform/resources/string_list.h"
 #include "platform/text/str.h"
+#include "platform/events/cursor_state.h"
 #include "platform/events/key_events.h"
 #include "platform/windows/window_create.h"
 #include "platform/windows/window_paint.h"
@@ -187,6 +188,7 @@ void OnClosing(WindowRecord* w) {
     ViewDestroy(view);
   }
   if (gOps.closeIfUnused) gOps.closeIfUnused(graph);
+  CursorSetKind(CursorArrow);
 }
 
 void OnKeyDown(WindowRecord* w, KeyRecord* key, int16_t x, int16_t y) {
