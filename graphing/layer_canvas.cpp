@@ -775,9 +775,13 @@ void LayerCanvasRedrawRect(LayerCanvas* c, Rect16 rect) {
   Redraw(c, rect);
 }
 
+// The picture is composed in a bitmap of its own; a recording target is not made current again by the state's
+// restore, so it is set again explicitly before the copy (else the copy would land in the scratch bitmap).
 void LayerCanvasDrawPicture(LayerCanvas* c, Rect16 destination) {
   PortState state;
-  if (!PortSaveState(&state)) return;
+  GraphicsPort* target = PortSaveState(&state);
+  if (!target) return;
+  DrawStyle* style = state.style;
   BitmapPort* picture = BmpNew(c->width, c->height, true);
   if (!picture) {
     PortDiscardState(&state);
@@ -788,6 +792,10 @@ void LayerCanvasDrawPicture(LayerCanvas* c, Rect16 destination) {
   PaintBackground(c, c->bounds);
   PaintLayers(c, c->bounds, c->bounds);
   PortRestoreState(&state);
+  if (target->kind == PortKindMetafile) {
+    PortSetMetafile(reinterpret_cast<MetafilePort*>(target));
+    if (style && DrawStyleIsLive(style)) PortUseStyle(style);
+  }
   PortBlit(&picture->port, c->bounds, destination, TransferCopy);
   BmpFree(picture);
 }

@@ -3,9 +3,11 @@
 #include "controls/control.h"
 #include "controls/control_ops.h"
 #include "graphing/layer_canvas.h"
+#include "platform/graphics/draw_context.h"
 #include "platform/graphics/draw_primitives.h"
 #include "platform/graphics/draw_style.h"
 #include "platform/memory/memory.h"
+#include "platform/windows/window_paint.h"
 #include "platform/windows/window_record.h"
 
 ControlOps* PicturePane = nullptr;
@@ -165,6 +167,22 @@ void PicturePaneSetOrigin(ControlRecord* pane, int16_t x, int16_t y) {
   d->originY = y;
   CanvasFollow(pane);
   ControlInvalidate(pane);
+}
+
+void PicturePaneScrollTo(ControlRecord* pane, int16_t x, int16_t y) {
+  PicturePaneData* d = Data(pane);
+  const int16_t dx = S(x - d->scrollX), dy = S(y - d->scrollY);
+  if (dx == 0 && dy == 0) return;
+  d->scrollX = x;
+  d->scrollY = y;
+  CanvasFollow(pane);
+  if (pane->window && (pane->flags & 1)) {
+    PortState state;
+    PortSaveState(&state);
+    PortMakeCurrent(&pane->window->port);
+    WinScrollArea(Bounds(pane), dx, dy);
+    PortRestoreState(&state);
+  }
 }
 
 void PicturePaneScroll(ControlRecord* pane, int16_t* x, int16_t* y) {

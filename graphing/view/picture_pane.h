@@ -38,6 +38,8 @@ LayerCanvas* PicturePaneCanvas(ControlRecord* pane);
 void PicturePaneGeometry(ControlRecord* pane, int16_t* h, int16_t* v, int16_t* width, int16_t* height);
 void PicturePaneSetOrigin(ControlRecord* pane, int16_t x, int16_t y);
 void PicturePaneScroll(ControlRecord* pane, int16_t* x, int16_t* y);
+// The window's content inside the pane moves by the change; the uncovered band is painted again.
+void PicturePaneScrollTo(ControlRecord* pane, int16_t x, int16_t y);
 void PicturePaneSetBackground(ControlRecord* pane, Color16 color);
 // Nulls remove the tool.
 void PicturePaneSetTool(ControlRecord* pane, void (*onEnterLeave)(ControlRecord*, bool),

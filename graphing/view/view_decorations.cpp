@@ -19,8 +19,7 @@ namespace {
 constexpr Color16 kBlack{0, 0, 0};
 constexpr Color16 kWhite{0xFFFF, 0xFFFF, 0xFFFF};
 
-// Axes lines, ticks and the four labels, sparse, halo 1, moderate labels, drawn in black.
-ViewTickSettings gDefault{0x3CF, 1, 0, 10, kBlack, kBlack};
+ViewTickSettings gDefault = ViewTickSettingsDefaults();
 
 int16_t S(int32_t v) { return static_cast<int16_t>(v); }
 
@@ -80,8 +79,25 @@ void DrawScreen(ViewWindow* view, OverlayDrawRecord* record) {
   if (!record->before) PaintDecorations(view);
 }
 
-// The pane's drawing beyond the picture: the labels and bands outside it.
-void PaneAfterDraw(ControlRecord* pane) { PaintDecorations(static_cast<ViewWindow*>(pane->userData)); }
+// Exports: planned anew on the mapped picture at the export's scale and drawn straight into the port, the
+// halo in the background colour first.
+void DrawPicture(ViewWindow* view, OverlayDrawRecord* record) {
+  if (record->before) return;
+  const ViewTickSettings& t = view->ticks;
+  auto* plan = static_cast<AxesPlan*>(MemAlloc(sizeof(AxesPlan)));
+  ViewDecorationsPlan(view, record->record.clip, t.mask, t.outline, t.density, t.tickFontSize, record->scale, plan,
+                      false);
+  PortUseStyle(StyleScratchA);
+  PortSetPattern(1);
+  PortSetBackColor(ViewCurrentColor(view));
+  if (plan->outlineWidth > 0) {
+    PortSetForeColor(ViewCurrentColor(view));
+    AxesDraw(plan, true);
+  }
+  PortSetForeColor(TickColour(view));
+  AxesDraw(plan, false);
+  MemFree(plan);
+}
 
 void Plan(ViewWindow* view, Rect16 plot, AxesPlan* plan) {
   const ViewTickSettings& t = view->ticks;
@@ -89,6 +105,9 @@ void Plan(ViewWindow* view, Rect16 plot, AxesPlan* plan) {
 }
 
 }  // namespace
+
+// Axes lines, ticks and the four labels, sparse, halo 1, moderate labels, drawn in black.
+ViewTickSettings ViewTickSettingsDefaults() { return ViewTickSettings{0x3CF, 1, 0, 10, kBlack, kBlack}; }
 
 void ViewSetDefaultTickSettings(const ViewTickSettings* settings) { gDefault = *settings; }
 const ViewTickSettings* ViewDefaultTickSettings() { return &gDefault; }
@@ -107,7 +126,6 @@ void ViewDecorationsUpdate(ViewWindow* view) {
   if (!view->decorationsShown || !AxesMaskDraws(view->ticks.mask)) {
     ViewRemoveOverlay(view, ViewOverlayAxes, nullptr);
     ViewSetElementRect(view, 1, view->pictureRect);
-    PicturePaneSetAfterDraw(view->pane, nullptr);
     ViewInvalidatePicture(view);
     return;
   }
@@ -116,8 +134,7 @@ void ViewDecorationsUpdate(ViewWindow* view) {
   Rect16 bounds;
   AxesBounds(plan, &bounds);
   ViewSetElementRect(view, 1, bounds);
-  if (!ViewHasOverlay(view, ViewOverlayAxes, nullptr)) ViewAddOverlay(view, DrawScreen, nullptr, ViewOverlayAxes, nullptr);
-  PicturePaneSetAfterDraw(view->pane, PaneAfterDraw);
+  if (!ViewHasOverlay(view, ViewOverlayAxes, nullptr)) ViewAddOverlay(view, DrawScreen, DrawPicture, ViewOverlayAxes, nullptr);
   // Planned again with the bounds' top-left at the bitmaps' origin.
   Rect16 plot;
   RectOffset(view->pictureRect, S(-bounds.left), S(-bounds.top), &plot);
@@ -144,6 +161,5 @@ bool ViewShowDecorations(ViewWindow* view, bool on) {
 void ViewDecorationsFree(ViewWindow* view) {
   ViewRemoveOverlay(view, ViewOverlayAxes, nullptr);
   FreeBitmaps(view);
-  if (view->pane) PicturePaneSetAfterDraw(view->pane, nullptr);
   view->decorationsShown = 0;
 }

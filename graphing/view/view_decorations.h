@@ -10,7 +10,8 @@
 
 struct ViewWindow;
 
-// The settings new views copy (the application sets them from the preferences).
+// The settings new views copy (the application sets them from the preferences, through ViewSetPreferences).
+ViewTickSettings ViewTickSettingsDefaults();
 void ViewSetDefaultTickSettings(const ViewTickSettings* settings);
 const ViewTickSettings* ViewDefaultTickSettings();
 

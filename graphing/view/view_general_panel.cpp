@@ -25,6 +25,7 @@ void RelayoutFired(void* data) {
   GeneralPanelState* s = State(view);
   s->relayoutTimer = nullptr;
   ++s->relayouts;
+  if (s->status && s->status->parent) ControlSizeToFit(s->status->parent);  // the row grows or shrinks with it
   ViewRelayout(view);
 }
 
@@ -68,6 +69,7 @@ void GeneralPanel(ViewWindow* view) {
   ControlResize(s->activeBox, 0, 0);
   ControlShow(s->activeBox);
   GeneralPanelRefreshStatus(view);
+  ControlSizeToFit(row);
   if (s->relayoutTimer) s->relayoutTimer = TimerCancelIfSet(s->relayoutTimer);  // laid out with the panel
 }
 

@@ -3,10 +3,12 @@
 #include "graphing/graph_scheduler.h"
 #include "graphing/graph_task.h"
 #include "graphing/graphing_startup.h"
+#include "graphing/layer_blend.h"
 #include "graphing/view/picture_pane.h"
 #include "graphing/view/view_window.h"
 #include "graphing/work_area.h"
 #include "platform/events/input_state.h"
+#include "platform/memory/memory_status.h"
 
 namespace {
 
@@ -45,6 +47,12 @@ void ViewRedraw(GraphTask* task) {
   if (view && view->canvas) LayerCanvasRedrawRect(view->canvas, view->canvas->bounds);
 }
 
+// The blend's buffers are asked for without an alert: short of memory it goes row by row.
+bool BlendMemCheck(int32_t block, int32_t total) {
+  if (block < 0 || total < 0) return false;
+  return MemCheckFor(static_cast<uint32_t>(block), static_cast<uint32_t>(total), MemCheckNoAlert);
+}
+
 }  // namespace
 
 void ViewLayerStartup() {
@@ -54,5 +62,7 @@ void ViewLayerStartup() {
   GraphSchedulerSetIdleSource(IdleMillis);
   static const WorkAreaHooks hooks{OverlayAdd, OverlayRemove, OverlayRedraw, ViewRedraw};
   WorkAreaSetHooks(&hooks);
+  static const LayerBlendServices blend{BlendMemCheck};
+  LayerBlendSetServices(&blend);
   PicturePaneInitClass();
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# A view graphing a typed relation on a real display: a private Xvfb (24-bit), curvix-view-demo on SDL2,
-# xdotool types the relation into the demo's typing window and presses Return; once two screenshots agree, the
+# A view graphing a typed relation on a real display: a private Xvfb (24-bit), curvix-view-demo on SDL2 with a
+# relation window and a view; with the pointer over the relation window's equations xdotool types the relation
+# and presses Return; once two screenshots agree, the
 # picture must show the relation's colour exactly where the harness keeps pixels, and white elsewhere.
 # Usage: xvfb_view_check.sh VIEW_DEMO OUT_DIR [KEYS]
 set -euo pipefail
@@ -15,11 +16,15 @@ cleanup() {
 }
 trap cleanup EXIT
 xvfb_start "$out" 1000x700x24
-"$demo" --size 390 260 --bounds -3 3 -2 2 --out "$out/view" >"$out/demo.log" 2>&1 &
+"$demo" --size 390 260 --bounds -3 3 -2 2 --keys "$keys" --out "$out/view" >"$out/demo.log" 2>&1 &
 app=$!
 win=$(timeout 30 xdotool search --sync --name '^Curvix' | head -1)
 [[ -n $win ]] || { echo "no main window"; cat "$out/demo.log"; exit 1; }
 xdotool windowfocus --sync "$win"
+for _ in $(seq 100); do [[ -s $out/view.at ]] && break; sleep 0.1; done
+[[ -s $out/view.at ]] || { echo "no relation window"; cat "$out/demo.log"; exit 1; }
+read -r at_x at_y <"$out/view.at"
+xdotool mousemove "$at_x" "$at_y"
 sleep 1
 xdotool type --delay 60 "$keys"
 xdotool key Return

@@ -7,10 +7,15 @@
 
 #include "graphing/view/view_window.h"
 
+struct RelationWindow;
+
 struct Relation {
   std::string keys;
   ExprNode* tree = nullptr;  // the parsed relation, owned
   int32_t index = 0;
+  RelationWindow* window = nullptr;  // owned by the graph
+  bool on = false;
+  ColorStyle style{{0xFFFF, 0, 0}, 1, {0, 0}};  // red, solid
 };
 
 struct Graph {
@@ -19,10 +24,16 @@ struct Graph {
   std::vector<std::pair<ViewWindow*, int16_t>> events;
   int32_t closeIfUnusedCalls = 0;
   Graph* current = nullptr;
+  std::vector<std::string> calls;  // what views told the graph beyond events: "print bound", "save target"...
+  ViewWindow* saveTarget = nullptr;
+  ViewWindow* placement = nullptr;
 };
 
-// Installs the table for this graph's kind of document (one at a time).
+// Installs the tables (views' and relation windows') for this graph's kind of document (one at a time).
 void TestGraphInstall();
+// A new relation with its window, empty, shown at (x, y); the window's Return parses its lines into the
+// relation's canonical tree and offers it to every view of the graph, as the document does.
+Relation* TestGraphOpenRelationWindow(Graph* graph, int16_t x, int16_t y);
 void TestGraphFree(Graph* graph);  // destroys its views and relations
 // Parses the keys as the relation window does on Return; null when they do not parse.
 Relation* TestGraphAddRelation(Graph* graph, const std::string& keys);

@@ -26,12 +26,14 @@ class ViewTest : public PlatformWindowsTest {
     PlatformStartupResetForTest();
     PlatformWindowsTest::SetUp();
     ViewLayerStartup();
+    ViewSetPreferences(nullptr);
     TestGraphInstall();
   }
 
   void TearDown() override {
     TestGraphFree(&graph_);
     ViewSetGraphOps(nullptr);
+    ViewSetPreferences(nullptr);  // the work-area colours and tick settings a test set go with it
     PlatformWindowsTest::TearDown();
   }
 

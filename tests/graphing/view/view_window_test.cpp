@@ -4,6 +4,7 @@
 #include "graphing/view/view_fixture.h"
 #include "controls/busy_indicator.h"
 #include "graphing/work_area.h"
+#include "platform/events/cursor_state.h"
 #include "platform/events/timer_queue.h"
 #include "tools/graph_harness/graph_harness.h"
 
@@ -179,7 +180,7 @@ TEST_F(ViewTest, PanelLettersSwitchOfferedKindsInEitherCase) {
 }
 
 // Closing a view mid-graphing: the graph deletes it after reading its own pointer, the scheduler is left
-// before the status goes, and the dying view sends no event.
+// before the status goes, the dying view sends no event and the cursor is the arrow again.
 TEST_F(ViewTest, ClosingAViewWhileItGraphsIsClean) {
   ViewWindow* view = RoadView(&graph_);
   Relation* relation = TestGraphAddRelation(&graph_, "sin(x^2+y^2)=0");
@@ -188,7 +189,9 @@ TEST_F(ViewTest, ClosingAViewWhileItGraphsIsClean) {
   for (int i = 0; i < 3; ++i) EventPumpOnceAny();
   ASSERT_EQ(GraphSchedulerState()->viewCount, 1u);
   graph_.events.clear();
+  CursorSetKind(CursorCross);  // a tool's cursor over the picture
   WindowCallNotify(view->window, WindowSlotClosing);
+  EXPECT_EQ(CursorGetKind(), CursorArrow);
   EXPECT_TRUE(graph_.views.empty());
   EXPECT_EQ(graph_.closeIfUnusedCalls, 1);
   EXPECT_EQ(GraphSchedulerState()->viewCount, 0u);

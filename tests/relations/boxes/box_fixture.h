@@ -27,6 +27,7 @@
 #include "relations/typeset/typeset_text.h"
 #include "platform/fonts/text_draw.h"
 #include "platform/text/str.h"
+#include "tests/popup_driver.h"
 
 class BoxTest : public KitTest {
  protected:
@@ -58,29 +59,9 @@ class BoxTest : public KitTest {
     KitServicesResetForTest();
   }
 
-  // Chooses the item of a pop-up whose text is text as the user does: a press on the pop-up opens its list, the
-  // pointer moves to the item and is released there. Returns false when the list did not open or has no such item.
-  static bool PopupChooseText(ControlRecord* popup, const std::string& text) {
-    const WinGeometry& g = popup->window->geometry;
-    const int32_t x = g.contentX + popup->x + popup->width / 2, y = g.contentY + popup->y + popup->height / 2;
-    HostHeadlessMouseMove(x, y);
-    HostHeadlessMouseButton(0, true, x, y);
-    Settle();
-    PopupListData* list = PopupMenuOpenList(popup);
-    if (!list) return false;
-    int16_t index = -1;
-    for (int16_t i = 0; i < PopupMenuCount(popup); ++i) {
-      const char* item = reinterpret_cast<const char*>(PopupMenuValueAt(popup, i));
-      if (item && text == item) index = i;
-    }
-    const WinGeometry& lg = list->window->geometry;
-    const int32_t lx = lg.contentX + (list->highlightLeft + list->highlightRight) / 2;
-    const int32_t ly = index < 0 ? y : lg.contentY + (PopupListItemY(list, index) + PopupListItemY(list, static_cast<int16_t>(index + 1))) / 2;
-    HostHeadlessMouseMove(lx, ly);
-    Settle();
-    HostHeadlessMouseButton(0, false, lx, ly);
-    Settle();
-    return index >= 0;
+  // Chooses the item of a pop-up whose text is text as the user does (tests/popup_driver.h).
+  bool PopupChooseText(ControlRecord* popup, const std::string& text) {
+    return ::PopupChooseText(popup, text, [this] { Settle(); });
   }
 };
 
