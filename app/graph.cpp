@@ -5,7 +5,6 @@
 #include "app/app_shell.h"
 #include "app/create_view_standin.h"
 #include "app/preferences_record.h"
-#include "app/view_window_standin.h"
 #include "controls/alert.h"
 #include "controls/busy_cursor.h"
 #include "controls/window_helpers.h"
@@ -295,6 +294,8 @@ void GraphInstallOps() {
   views.closeIfUnused = GraphCloseIfUnused;
   views.event = ViewEventOp;
   views.setCurrentGraph = AppSetCurrentGraph;
+  views.renameView = GraphRenameView;
+  views.bindPrintMenu = GraphBindPrintMenu;
   ViewSetGraphOps(&views);
 }
 
@@ -538,7 +539,7 @@ void GraphRenameRelation(Graph* graph, Relation* relation, const char* name) {
   relation->name = StrDuplicate(name);  // the text may be the name field's own
   if (RelationWindow* win = GraphRelationWindowOf(graph, relation))
     RelationWindowSetTitle(win, graph->name, relation->name);
-  ForEachView(graph, [&](ViewWindow* view) { ViewRenameRelation(view, relation); });
+  ForEachView(graph, [&](ViewWindow* view) { ViewRenameRelation(view, relation, relation->name); });
   if (relation->menuItem) MenuItemSetText(relation->menuItem, relation->name);
   StrFree(old);
 }
@@ -626,8 +627,7 @@ void GraphDeleteView(ViewWindow* view) {
   ViewDestroy(view);
 }
 
-void ViewRename(ViewWindow* view, const char* name) {
-  Graph* graph = view->graph;
+void GraphRenameView(Graph* graph, ViewWindow* view, const char* name) {
   char* copy = StrDuplicate(name);
   ViewSetName(view, graph->name, copy);
   const int32_t at = IndexIn(graph->views, view);

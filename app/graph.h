@@ -125,7 +125,7 @@ ViewWindow* GraphNewPictureViewWithGeometry(Graph* graph, const ViewGeometry* ge
                                             Rect16 plot);
 void GraphNewViewDialog(Graph* graph);  // the Create View dialog for the parsed relations' variables
 void GraphDeleteView(ViewWindow* view);
-void ViewRename(ViewWindow* view, const char* name);
+void GraphRenameView(Graph* graph, ViewWindow* view, const char* name);  // what ViewRename asks of the graph
 int32_t GraphViewIndex(const Graph* graph, const ViewWindow* view);  // -1 when absent
 void GraphCountViewsByColor(Graph* graph, int32_t* mono, int32_t* colour);
 void GraphHaltAllViews(Graph* graph);

@@ -8,7 +8,7 @@
 #include "app/app_shell.h"
 #include "app/create_view_standin.h"
 #include "app/graph.h"
-#include "app/view_window_standin.h"
+#include "graphing/view/view_window.h"
 #include "controls/caption_box.h"
 #include "controls/container_ops.h"
 #include "controls/panel.h"
