@@ -205,7 +205,7 @@ void ViewDestroy(ViewWindow* view) {
   view->canvas = nullptr;
   StrFree(view->viewName);
   StrFree(view->graphName);
-  WindowDestroy(view->window);
+  WindowClose(view->window);  // marks it closing, so a close in progress does not destroy it again
   MemFree(view->overlays);
   view->changeNotice = TimerCancelIfSet(view->changeNotice);
   MemFree(view->relations);
