@@ -4,6 +4,7 @@
 
 #include "app/app_shell_standin.h"
 #include "app/create_view_standin.h"
+#include "app/doc_commands.h"
 #include "app/preferences_record.h"
 #include "app/view_window_standin.h"
 #include "controls/alert.h"
@@ -321,6 +322,7 @@ Graph* GraphCreate(const char* name) {
 void GraphFree(Graph* graph) {
   if (!graph) return;
   GraphHold(graph);  // for good: nothing closed from here on may close the graph again
+  SaveTargetForget(graph);
   if (AppCurrentGraph() == graph) AppSetCurrentGraph(nullptr);
   AppRemoveGraphItem(graph);
   while (graph->views.count > 0) GraphDeleteView(ViewAt(graph, graph->views.count - 1));
@@ -601,6 +603,7 @@ void GraphDeleteView(ViewWindow* view) {
   const int32_t at = IndexIn(graph->views, view);
   if (at < 0) return;
   GraphNotify(graph, GraphEventViewRemoving, view);
+  SaveTargetForget(view);
   PtrArrayRemoveAt(&graph->views, static_cast<uint32_t>(at));
   MenuItem* item = At<MenuItem>(graph->viewItems, static_cast<uint32_t>(at));
   PtrArrayRemoveAt(&graph->viewItems, static_cast<uint32_t>(at));

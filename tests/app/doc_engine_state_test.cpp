@@ -11,6 +11,7 @@
 #include "platform/containers/byte_stream.h"
 #include "relations/expr/expr_node.h"
 #include "relations/expr/expr_parser.h"
+#include "graph_fixture.h"
 #include "tests/fuzz/fuzz_tasks.h"
 
 namespace {
@@ -30,7 +31,6 @@ struct EngineView {
   FuzzView view;
   explicit EngineView(const std::vector<const char*>& relations, int16_t side = 32, uint16_t levels = 4)
       : view(side, side, levels, -3.1, 2.9, -2.95, 3.05) {
-    GraphingStartup();
     for (const char* keys : relations) {
       ExprNode* tree = ParseKeyTextComplete(keys);
       GraphTask* task = GraphStatusAddTask(view.status, view.status->taskCount, tree, 'x', 'y');
@@ -90,6 +90,9 @@ struct EngineView {
 
 constexpr int kToTheEnd = 400000;
 
+// The platform as the other tests of this folder start it (headless display, fake fonts and clock).
+struct DocEngineState : GraphTest {};
+
 struct Case {
   const char* name;
   std::vector<const char*> relations;
@@ -120,7 +123,7 @@ void RunMasking(EngineView* v, int slices, bool mask) {
   }
 }
 
-TEST(DocEngineState, SavedMidGraphingResumesToTheLayersOfAnUninterruptedRun) {
+TEST_F(DocEngineState, SavedMidGraphingResumesToTheLayersOfAnUninterruptedRun) {
   bool kindsSeen[PassKindCount] = {};
   bool maskSeen = false;
   bool restartSeen = false;
@@ -173,7 +176,7 @@ EngineView* VerifyingPair(const std::vector<const char*>& relations) {
   return v;
 }
 
-TEST(DocEngineState, AVerifyingTaskReadWhileVerifyingIsForbiddenIsAbortedAndKeepsTheRecordsPaired) {
+TEST_F(DocEngineState, AVerifyingTaskReadWhileVerifyingIsForbiddenIsAbortedAndKeepsTheRecordsPaired) {
   for (const char* first : {"x^2+y^2=4", "y=x^2-2"}) {
     SCOPED_TRACE(first);
     EngineView* saved = VerifyingPair({first, "x=sin(y)"});
@@ -203,7 +206,7 @@ TEST(DocEngineState, AVerifyingTaskReadWhileVerifyingIsForbiddenIsAbortedAndKeep
   }
 }
 
-TEST(DocEngineState, ARecordThatDoesNotFitItsTaskIsRefused) {
+TEST_F(DocEngineState, ARecordThatDoesNotFitItsTaskIsRefused) {
   EngineView implicit({"x^2+y^2=4"});
   implicit.Run(30);
   EngineView explicitForm({"y=x^2-2"});
@@ -252,7 +255,7 @@ TEST(DocEngineState, ARecordThatDoesNotFitItsTaskIsRefused) {
   }
 }
 
-TEST(DocEngineState, ARecordCutShortAnywhereIsRefused) {
+TEST_F(DocEngineState, ARecordCutShortAnywhereIsRefused) {
   EngineView v({"x^2+y^2=4", "y=x^2-2"}, 16, 3);
   v.Run(60);
   const Bytes bytes = v.Saved();
@@ -262,7 +265,7 @@ TEST(DocEngineState, ARecordCutShortAnywhereIsRefused) {
   }
 }
 
-TEST(DocEngineState, AFlippedBitIsRefusedOrGraphsToTheEnd) {
+TEST_F(DocEngineState, AFlippedBitIsRefusedOrGraphsToTheEnd) {
   for (int stop : {25, 400}) {
     SCOPED_TRACE(stop);
     EngineView v({"x^2+y^2=4", "y=x^2-2"}, 16, 3);
