@@ -386,6 +386,66 @@ TEST_F(DocGraphTest, EveryBitFlipInTheHeaderIsRefusedAndInTheEngineStateRefusedO
   }
 }
 
+// A skeleton document of one view and no relations with its header stream changed: the header stream is
+// relations (2 bytes), tick sets (2), the view's records, pages (2); the view's item count sits before its 9
+// bytes of Two Point settings.
+TEST_F(DocGraphTest, SectionsWithoutTheirOwnersAreDamageOrSkipped) {
+  Graph* graph = AppNewGraph();
+  NewView(graph);
+  const Bytes doc = Write(graph, DocumentKindSkeleton);
+  AppCloseGraph(graph);
+  const uint16_t length = HeaderLength(doc);
+  const Bytes stream(doc.begin() + DocHeaderBlockBytes, doc.begin() + DocHeaderBlockBytes + length);
+  auto document = [](const Bytes& header) {
+    ByteStream* h = StreamOf(header);
+    ByteStream* out = ByteStreamNew(0, 256);
+    EXPECT_TRUE(DocHeaderBlockWrite(out, DocumentKindSkeleton, 99, h));
+    Bytes bytes = BytesOf(out);
+    ByteStreamFree(out);
+    ByteStreamFree(h);
+    return bytes;
+  };
+  auto withPages = [&](const Bytes& pages) {
+    Bytes h(stream.begin(), stream.end() - 2);
+    h.insert(h.end(), pages.begin(), pages.end());
+    return h;
+  };
+  struct Case {
+    const char* name;
+    Bytes header;
+    bool sound;
+  };
+  Bytes tickSet = stream;
+  tickSet[3] = 1;
+  Bytes item = stream;
+  item[length - 2 - 9 - 1] = 1;
+  Bytes trailing = stream;
+  trailing.push_back(0);
+  const Case cases[] = {
+      {"as written", stream, true},
+      {"a page skipped by its chunk length", withPages({0, 1, 0, 0, 0, 10, 1, 2, 3, 4, 5, 6}), true},
+      {"two pages", withPages({0, 2, 0, 0, 0, 4, 0, 0, 0, 5, 9}), true},
+      {"a page chunk past the stream", withPages({0, 1, 0, 0, 0, 11, 1, 2, 3, 4, 5, 6}), false},
+      {"a page chunk shorter than its length field", withPages({0, 1, 0, 0, 0, 3, 1, 2, 3}), false},
+      {"a custom tick set", tickSet, false},
+      {"an item in the view's drawing layer", item, false},
+      {"a byte after the pages", trailing, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.sound) {
+      alerts.clear();
+      Graph* read = Read(document(c.header), DocumentKindSkeleton);
+      ASSERT_NE(read, nullptr);
+      EXPECT_TRUE(alerts.empty());
+      EXPECT_EQ(read->views.count, 1u);
+      AppCloseGraph(read);
+    } else {
+      ExpectRefused(document(c.header), DocumentKindSkeleton, kCorrupted);
+    }
+  }
+}
+
 struct DocFileTest : DocGraphTest {
   std::string dir;
   void SetUp() override {
