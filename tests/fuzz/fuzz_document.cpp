@@ -123,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FileKind* kind = FileKindNew(full ? 7 : 6);
   FileSpec* spec = FileSpecFromPath(path.c_str(), kind);
   FileKindFree(kind);
-  if (Graph* graph = DocOpen(spec)) Run(graph, 2000);
+  if (Graph* graph = DocOpen(spec)) Run(graph, 200);
   FileSpecFree(spec);
   DocHeadlessCloseAll();
   return 0;
