@@ -109,7 +109,8 @@ bool WriteRelations(ByteStream* out, Graph* graph) {
                    StreamWriteString16(out, text ? text : "");
     StrFree(keys);
     if (!written) return false;
-    StreamWriteFlag(out, relation->on != 0);
+    // On only when it is graphed: the reader makes a task for every relation it switches on.
+    StreamWriteFlag(out, relation->on && relation->parsed);
     StreamWriteStyle(out, &relation->style);
     WindowPlacementRecord placement = PlacementOf(win ? win->window : nullptr);
     WindowPlacementWrite(out, &placement, true);
@@ -119,7 +120,8 @@ bool WriteRelations(ByteStream* out, Graph* graph) {
 
 bool WriteViews(ByteStream* out, Graph* graph) {
   uint16_t count = 0;
-  for (uint32_t i = 0; i < graph->views.count; ++i) count = static_cast<uint16_t>(count + GraphsRelations(At<ViewWindow>(graph->views, i)));
+  for (uint32_t i = 0; i < graph->views.count; ++i)
+    if (GraphsRelations(At<ViewWindow>(graph->views, i))) ++count;
   ByteStreamWriteU16(out, count);
   for (uint32_t i = 0; i < graph->views.count; ++i) {
     ViewWindow* view = At<ViewWindow>(graph->views, i);
@@ -146,7 +148,7 @@ bool KeepTask(GraphTask* task, void* data) {
     const ViewRelationEntry* entry = keep->view->relations[i];
     if (entry->task != task) continue;
     Relation* relation = entry->relation;
-    return relation->on || !GraphRelationWindowOf(keep->graph, relation);
+    return (relation->on && relation->parsed) || !GraphRelationWindowOf(keep->graph, relation);
   }
   return false;
 }

@@ -72,8 +72,8 @@ struct DocGraphTest : GraphTest {
   std::vector<std::string> alerts;
   void SetUp() override {
     GraphTest::SetUp();
-    DocSetAlertHookForTest([](const char* text, void* data) { static_cast<DocGraphTest*>(data)->alerts.push_back(text); },
-                           this);
+    DocSetAlertHookForTest(
+        [](const char* text, void* data) { static_cast<DocGraphTest*>(data)->alerts.push_back(text); }, this);
   }
   void TearDown() override {
     DocSetAlertHookForTest(nullptr, nullptr);
