@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include "graphing/pass_kind.h"
 #include "graphing/view/view_decorations.h"
 #include "host/files/file_io.h"
+#include "host/kernel/memory_figures.h"
 #include "platform/containers/byte_stream.h"
 #include "platform/files/file_kind.h"
 #include "platform/files/file_spec.h"
@@ -446,6 +448,20 @@ TEST_F(DocGraphTest, SectionsWithoutTheirOwnersAreDamageOrSkipped) {
   }
 }
 
+TEST_F(DocGraphTest, AViewRefusedForMemoryEndsTheOpenWithItsOwnAlertOnly) {
+  Graph* graph = Build(kGraphs[0]);
+  const Bytes doc = Write(graph, DocumentKindFull);
+  AppCloseGraph(graph);
+  alerts.clear();
+  HostMemAvailableSetFake(0);
+  Graph* read = Read(doc, DocumentKindFull);
+  HostMemAvailableUseReal();
+  EXPECT_EQ(read, nullptr);
+  EXPECT_TRUE(alerts.empty()) << "no corrupted alert after the memory alert";
+  EXPECT_EQ(AppOpenGraphCount(), 0u);
+  CloseAlerts();
+}
+
 struct DocFileTest : DocGraphTest {
   std::string dir;
   void SetUp() override {
@@ -502,6 +518,28 @@ TEST_F(DocFileTest, AFullDocumentSavedAndOpenedNamesTheGraphAndBecomesTheSaveTar
   EXPECT_EQ(SaveTargetGet()->file, nullptr);
   AppCloseGraph(graph);
   FileSpecFree(spec);
+}
+
+TEST_F(DocFileTest, SaveWritesTheSaveTargetsFileWithoutAskingAndSaveTargetUpdateFileFollowsIt) {
+  Graph* graph = Build(kGraphs[0]);
+  FileSpec* spec = Spec("first.cxs", 6);
+  ASSERT_TRUE(DocSaveTo(SaveKindSkeleton, graph, spec));
+  EXPECT_EQ(SaveTargetGet()->kind, SaveKindSkeleton);
+  EXPECT_EQ(SaveTargetGet()->file, graph->file);
+  std::remove((dir + "/first.cxs").c_str());
+  DocSave(graph, false);  // no dialog: the target has a file
+  EXPECT_FALSE(Get("first.cxs").empty());
+  EXPECT_TRUE(alerts.empty());
+  // Another object's update leaves the target alone; its own replaces the file.
+  FileSpec* other = Spec("other.wmf", 13);
+  SaveTargetUpdateFile(SaveKindPicture, graph, other);
+  EXPECT_EQ(SaveTargetGet()->file, graph->file);
+  SaveTargetUpdateFile(SaveKindSkeleton, graph, other);
+  EXPECT_EQ(SaveTargetGet()->file, other);
+  SaveTargetSet(SaveKindSkeleton, graph, graph->file);
+  FileSpecFree(other);
+  FileSpecFree(spec);
+  AppCloseGraph(graph);
 }
 
 TEST_F(DocFileTest, ASaveFailingAtTheWriteSyncOrRenameKeepsTheOldFileAndTheGraphsFile) {
