@@ -117,7 +117,14 @@ struct DocGraphTest : GraphTest {
       EXPECT_NE(view, nullptr);
       ViewSetColor(view, 1, Color16{v.colour, 0xFFFF, 0xEEEE});
       if (v.blend) ViewSetBlend(view, true);
-      if (v.ticksShown) ViewShowDecorations(view, true);
+      if (v.ticksShown) {
+        view->ticks.outline = 2;
+        view->ticks.density = 2;
+        view->ticks.tickFontSize = 13;
+        view->ticks.mask |= AxesMaskHaloLabels;
+        ViewDecorationsUpdate(view);
+        ViewShowDecorations(view, true);
+      }
     }
     GraphRelease(graph);
     Settle();
