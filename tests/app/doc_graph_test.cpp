@@ -430,6 +430,11 @@ TEST_F(DocGraphTest, SectionsWithoutTheirOwnersAreDamageOrSkipped) {
   item[length - 2 - 9 - 1] = 1;
   Bytes trailing = stream;
   trailing.push_back(0);
+  // The view record ends with its placement (4 bytes) and panel kind (1) before the 23 bytes of tick settings,
+  // the drawing layer (3) and Two Point (9): a placement of the single word 0x7FFF in its place.
+  Bytes closedView(stream.begin(), stream.end() - 2 - 9 - 3 - 23 - 1 - 4);
+  closedView.insert(closedView.end(), {0x7F, 0xFF});
+  closedView.insert(closedView.end(), stream.end() - 2 - 9 - 3 - 23 - 1, stream.end());
   const Case cases[] = {
       {"as written", stream, true},
       {"a page skipped by its chunk length", withPages({0, 1, 0, 0, 0, 10, 1, 2, 3, 4, 5, 6}), true},
@@ -439,6 +444,7 @@ TEST_F(DocGraphTest, SectionsWithoutTheirOwnersAreDamageOrSkipped) {
       {"a custom tick set", tickSet, false},
       {"an item in the view's drawing layer", item, false},
       {"a byte after the pages", trailing, false},
+      {"a view's window saved closed", closedView, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
