@@ -26,6 +26,8 @@
 #include "platform/files/file_kind.h"
 #include "platform/files/file_spec.h"
 #include "platform/windows/window_show.h"
+#include "platform/dialogs/file_dialogs.h"
+#include "tests/dialog_driver.h"
 #include "tests/fuzz/fuzz_tasks.h"
 
 namespace {
@@ -552,6 +554,39 @@ TEST_F(DocFileTest, SaveWritesTheSaveTargetsFileWithoutAskingAndSaveTargetUpdate
   SaveTargetSet(SaveKindSkeleton, graph, graph->file);
   FileSpecFree(other);
   FileSpecFree(spec);
+  AppCloseGraph(graph);
+}
+
+TEST_F(DocFileTest, SaveAsOffersTheGraphAndItsViewsWithTheTargetViewChosen) {
+  Graph* graph = Build(kGraphs[1]);
+  ViewWindow* second = ViewOf(graph, 1);
+  SaveTargetSet(SaveKindPicture, second, nullptr);
+  char* cwd = getcwd(nullptr, 0);
+  ASSERT_EQ(chdir(dir.c_str()), 0);
+  DialogDriver driver;
+  std::vector<std::string> entries;
+  std::string chosen, field;
+  driver.Step("Save File", [&](HostWindow* d) {
+    entries = DialogDriver::ComboEntries(d, FileDialogFormatList);
+    const auto at = HostSendDlgItemMessage(d, FileDialogFormatList, HostCbGetCurSel, 0, 0);
+    if (at >= 0 && at < static_cast<int32_t>(entries.size())) chosen = entries[static_cast<size_t>(at)];
+    field = DialogDriver::TextOf(HostGetDlgItem(d, FileDialogName));
+    DialogDriver::Retype("pic.wmf");
+    DialogDriver::Key(HostVkReturn);
+  });
+  DocSave(graph, true);
+  EXPECT_EQ(chdir(cwd), 0);
+  free(cwd);
+  EXPECT_TRUE(driver.AllDone()) << driver.Mismatch();
+  const std::string name = graph->name;
+  EXPECT_EQ(entries, (std::vector<std::string>{name + " (full)", name + " (skeleton)", "View #1 (as a picture)",
+                                               "View #2 (as a picture)"}));
+  EXPECT_EQ(chosen, "View #2 (as a picture)");
+  EXPECT_EQ(field, "*.wmf");
+  EXPECT_FALSE(Get("pic.wmf").empty());
+  EXPECT_EQ(SaveTargetGet()->object, second);
+  ASSERT_NE(SaveTargetGet()->file, nullptr);
+  EXPECT_STREQ(SaveTargetGet()->file->name, "pic");
   AppCloseGraph(graph);
 }
 
