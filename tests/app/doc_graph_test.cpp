@@ -25,6 +25,7 @@
 #include "platform/containers/byte_stream.h"
 #include "platform/files/file_kind.h"
 #include "platform/files/file_spec.h"
+#include "platform/text/str.h"
 #include "platform/windows/window_show.h"
 #include "platform/dialogs/file_dialogs.h"
 #include "tests/dialog_driver.h"
@@ -588,6 +589,38 @@ TEST_F(DocFileTest, SaveAsOffersTheGraphAndItsViewsWithTheTargetViewChosen) {
   ASSERT_NE(SaveTargetGet()->file, nullptr);
   EXPECT_STREQ(SaveTargetGet()->file->name, "pic");
   AppCloseGraph(graph);
+}
+
+TEST_F(DocFileTest, AHeaderStreamPastItsLimitFailsTheSaveUncut) {
+  struct Case {
+    const char* name;
+    uint32_t relations;
+    size_t keyBytes;
+  };
+  const Case cases[] = {
+      {"seven relations of 9400 bytes: over 65280 in all", 7, 9400},
+      {"one key text past a String16", 1, 65536},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GraphRecipe recipe{"long", {}, {{false, false, false, 0xFFFF}}};
+    for (uint32_t i = 0; i < c.relations; ++i) recipe.relations.push_back({"y=x", Closed});
+    Graph* graph = Build(recipe);
+    for (uint32_t i = 0; i < c.relations; ++i) {
+      auto* relation = static_cast<Relation*>(graph->relations.items[i]);
+      StrFree(relation->savedKeys);
+      relation->savedKeys = StrDuplicate(std::string(c.keyBytes, 'x').c_str());
+    }
+    EXPECT_EQ(DocWriteDocumentBytes(graph, DocumentKindSkeleton, 1), nullptr);
+    alerts.clear();
+    FileSpec* spec = Spec("long.cxs", 6);
+    EXPECT_FALSE(DocWriteSkeleton(graph, spec));
+    EXPECT_EQ(alerts.size(), 1u);
+    EXPECT_TRUE(Names().empty());
+    EXPECT_EQ(graph->file, nullptr);
+    FileSpecFree(spec);
+    AppCloseGraph(graph);
+  }
 }
 
 TEST_F(DocFileTest, ASaveFailingAtTheWriteSyncOrRenameKeepsTheOldFileAndTheGraphsFile) {
