@@ -676,11 +676,16 @@ TEST_F(DocFileTest, AViewSavedAsAPictureReopensAsAPictureOnlyGraph) {
   EXPECT_EQ(SaveTargetGet()->object, nullptr);
   AppCloseGraph(opened);
   // A picture of another kind, or a missing one, is not opened.
-  alerts.clear();
-  FileSpec* missing = Spec("none.bmp", 17);
-  EXPECT_EQ(DocOpen(missing), nullptr);
-  EXPECT_EQ(alerts.size(), 1u);
-  FileSpecFree(missing);
+  std::ofstream(dir + "/view.pct", std::ios::binary) << Get("view.wmf");
+  for (FileSpec* other : {Spec("none.bmp", 17), Spec("view.pct", 5)}) {
+    SCOPED_TRACE(other->name);
+    alerts.clear();
+    EXPECT_EQ(DocOpen(other), nullptr);
+    EXPECT_EQ(alerts, std::vector<std::string>{"The document could not be opened. Perhaps the document is severely "
+                                               "damaged or otherwise unavailable."});
+    FileSpecFree(other);
+  }
+  EXPECT_EQ(AppOpenGraphCount(), 0u);
   FileSpecFree(spec);
 }
 
