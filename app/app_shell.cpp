@@ -1,6 +1,6 @@
 #include "app/app_shell.h"
 
-#include "app/doc_commands_standin.h"
+#include "app/doc_commands.h"
 #include "app/graph.h"
 #include "app/memory_monitor.h"
 #include "app/pref_values.h"
@@ -139,7 +139,13 @@ uint8_t AppColourDisplay = 1;
 
 namespace {
 
-const AppDocumentOps kDocumentOps{DocOpenCommand, DocSave, nullptr};
+// A graph made current becomes the save target, as its own kind of document.
+void CurrentGraphIsSaveTarget(Graph* graph) {
+  if (graph) SaveTargetSet(static_cast<uint16_t>(graph->documentKind), graph, graph->file);
+  else SaveTargetSet(SaveKindFull, nullptr, nullptr);
+}
+
+const AppDocumentOps kDocumentOps{DocOpenCommand, DocSave, CurrentGraphIsSaveTarget};
 AppDocumentOps gDocs = kDocumentOps;
 
 // ----- values the kit reads

@@ -4,6 +4,7 @@
 
 #include "app/app_shell.h"
 #include "app/create_view_standin.h"
+#include "app/doc_commands.h"
 #include "app/preferences_record.h"
 #include "controls/alert.h"
 #include "controls/busy_cursor.h"
@@ -261,6 +262,19 @@ int16_t Extent(int32_t low, int32_t high) { return static_cast<int16_t>(high - l
 
 int32_t FloorHalf(int32_t v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); }
 
+// An active view is saved as a picture; when it stops being active the current graph is the target again.
+void ViewSaveTargetOp(ViewWindow* view) {
+  if (view) {
+    SaveTargetSet(SaveKindPicture, view, view->pictureFile);
+    return;
+  }
+  if (SaveTargetGet()->kind != SaveKindPicture) return;
+  if (Graph* graph = AppCurrentGraph())
+    SaveTargetSet(static_cast<uint16_t>(graph->documentKind), graph, graph->file);
+  else
+    SaveTargetSet(SaveKindFull, nullptr, nullptr);
+}
+
 }  // namespace
 
 void GraphInstallOps() {
@@ -296,6 +310,7 @@ void GraphInstallOps() {
   views.setCurrentGraph = AppSetCurrentGraph;
   views.renameView = GraphRenameView;
   views.bindPrintMenu = GraphBindPrintMenu;
+  views.setSaveTarget = ViewSaveTargetOp;
   ViewSetGraphOps(&views);
 }
 
@@ -321,6 +336,7 @@ Graph* GraphCreate(const char* name) {
 void GraphFree(Graph* graph) {
   if (!graph) return;
   GraphHold(graph);  // for good: nothing closed from here on may close the graph again
+  SaveTargetForget(graph);
   if (AppCurrentGraph() == graph) AppSetCurrentGraph(nullptr);
   AppRemoveGraphItem(graph);
   while (graph->views.count > 0) GraphDeleteView(ViewAt(graph, graph->views.count - 1));
@@ -611,6 +627,7 @@ void GraphDeleteView(ViewWindow* view) {
   const int32_t at = IndexIn(graph->views, view);
   if (at < 0) return;
   GraphNotify(graph, GraphEventViewRemoving, view);
+  SaveTargetForget(view);
   PtrArrayRemoveAt(&graph->views, static_cast<uint32_t>(at));
   MenuItem* item = At<MenuItem>(graph->viewItems, static_cast<uint32_t>(at));
   PtrArrayRemoveAt(&graph->viewItems, static_cast<uint32_t>(at));

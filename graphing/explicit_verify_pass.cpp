@@ -301,7 +301,7 @@ void FreeOwnProgram(ColumnWork* w) {
 
 }  // namespace
 
-void VerifyExplicitStart(GraphTask* task, bool, bool) {
+void VerifyExplicitStart(GraphTask* task, bool, bool resuming) {
   ColumnWork* w = &task->columnWork;
   w->parent = nullptr;
   w->current = nullptr;
@@ -314,7 +314,9 @@ void VerifyExplicitStart(GraphTask* task, bool, bool) {
   w->scratch = IntervalSetNew();
   ColumnWorkBindAxes(task);
   BuildOwnProgram(task);
-  LineQueuePromote(task->lineQueue);
+  // A loaded queue is already arranged for the level under way: promoting it again would pull the columns
+  // queued for the next level into this one.
+  if (!resuming) LineQueuePromote(task->lineQueue);
 }
 
 void VerifyExplicitStop(GraphTask* task, bool, bool) {

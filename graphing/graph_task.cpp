@@ -39,6 +39,7 @@ bool gVerifyAllowed = true;
 }  // namespace
 
 void GraphTaskSetVerifyAllowed(bool allowed) { gVerifyAllowed = allowed; }
+bool GraphTaskVerifyAllowed() { return gVerifyAllowed; }
 
 void GraphTaskSetLevel(GraphTask* task, uint16_t blockSize, int16_t level) {
   if (level < 0 && level != PassLevelFinished && !gVerifyAllowed) level = PassLevelAborted;

@@ -115,3 +115,4 @@ int32_t GraphTaskBytes(const GraphTask* task);
 // The Math preference "Subdivide pixels if necessary", set by the preferences: off, a task that would
 // start verifying ends at the aborted level instead. On at start.
 void GraphTaskSetVerifyAllowed(bool allowed);
+bool GraphTaskVerifyAllowed();

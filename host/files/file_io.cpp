@@ -149,6 +149,36 @@ bool HostFileRename(const char* from, const char* to) {
   return true;
 }
 
+bool HostFileFinalPath(const char* path, char* out, uint32_t size) {
+  if (!path || !out || size == 0) return false;
+  std::string at(path);
+  for (int links = 0; links <= 40; ++links) {
+    struct stat info {};
+    if (lstat(at.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+      if (at.size() + 1 > size) return false;
+      at.copy(out, at.size());
+      out[at.size()] = 0;
+      return true;
+    }
+    std::string target(4096, '\0');
+    ssize_t n = readlink(at.c_str(), target.data(), target.size());
+    if (n <= 0 || static_cast<size_t>(n) >= target.size()) return false;
+    target.resize(static_cast<size_t>(n));
+    if (target[0] != '/') {
+      size_t slash = at.find_last_of('/');
+      if (slash != std::string::npos) target = at.substr(0, slash + 1) + target;
+    }
+    at = target;
+  }
+  return false;
+}
+
+bool HostFileCopyMode(const char* path, HostFile file) {
+  struct stat info {};
+  if (!path || stat(path, &info) != 0) return true;
+  return fchmod(file, info.st_mode & 07777) == 0;
+}
+
 bool HostFileExists(const char* path) {
   struct stat info {};
   return path && path[0] != 0 && stat(path, &info) == 0 && S_ISREG(info.st_mode);

@@ -42,5 +42,11 @@ constexpr uint32_t HostFileFailWrite = 1;
 constexpr uint32_t HostFileFailSync = 2;
 constexpr uint32_t HostFileFailRename = 4;
 void HostFileFailNextForTest(uint32_t operations);
+// Where a save by this name lands: the path itself, or, when it is a symbolic link, what the link leads to
+// (followed up to 40 links, relative links read beside their link). Written into out (size bytes, NUL
+// included); false when the name is too long for out or the links loop.
+bool HostFileFinalPath(const char* path, char* out, uint32_t size);
+// The permission bits of the existing file at path given to file; true (nothing done) when path is missing.
+bool HostFileCopyMode(const char* path, HostFile file);
 bool HostFileExists(const char* path);  // a regular file (through links)
 bool HostFileDelete(const char* path);  // a regular file; false when missing or it cannot be removed

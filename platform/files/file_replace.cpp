@@ -9,6 +9,7 @@
 namespace {
 
 constexpr int kNameTries = 100;
+constexpr uint32_t kPathBytes = 4096;
 
 // A new file beside the target: its name with ".new" (or ".new1" to ".new99" when that exists) after it.
 HostFile MakeBeside(const char* target, const FileAccessMode* mode, char** path) {
@@ -34,11 +35,21 @@ void Free(FileReplacement* r) {
 }  // namespace
 
 FileReplacement* FileReplaceBegin(const FileSpec* spec, const FileAccessMode* mode) {
-  char* target = FileSpecResolvePath(spec);
+  // A name that is a symbolic link keeps the link: the file it leads to is replaced, from its own folder.
+  char* named = FileSpecResolvePath(spec);
+  char* target = static_cast<char*>(MemAlloc(kPathBytes));
+  bool resolved = HostFileFinalPath(named, target, kPathBytes);
+  StrFree(named);
   char* newPath = nullptr;
-  HostFile handle = MakeBeside(target, mode, &newPath);
+  HostFile handle = resolved ? MakeBeside(target, mode, &newPath) : HostNoFile;
+  if (handle != HostNoFile && !HostFileCopyMode(target, handle)) {
+    HostFileClose(handle);
+    HostFileDelete(newPath);
+    StrFree(newPath);
+    handle = HostNoFile;
+  }
   if (handle == HostNoFile) {
-    StrFree(target);
+    MemFree(target);
     return nullptr;
   }
   auto* file = static_cast<FileObject*>(MemAlloc(sizeof(FileObject)));

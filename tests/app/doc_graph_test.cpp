@@ -1,0 +1,694 @@
+// Documents of whole graphs on the headless display: what the writer makes from a graph, what the reader
+// rebuilds from it, and what becomes of damaged files and failed saves.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/doc_commands.h"
+#include "app/doc_engine_state.h"
+#include "app/doc_header.h"
+#include "app/layer_bitmap_coder.h"
+#include "graph_fixture.h"
+#include "graphing/pass_kind.h"
+#include "graphing/view/view_decorations.h"
+#include "host/files/file_io.h"
+#include "host/kernel/memory_figures.h"
+#include "platform/containers/byte_stream.h"
+#include "platform/files/file_kind.h"
+#include "platform/files/file_spec.h"
+#include "platform/text/str.h"
+#include "platform/windows/window_show.h"
+#include "platform/dialogs/file_dialogs.h"
+#include "tests/dialog_driver.h"
+#include "tests/fuzz/fuzz_tasks.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes BytesOf(const ByteStream* s) { return Bytes(s->data, s->data + s->length); }
+
+ByteStream* StreamOf(const Bytes& bytes) {
+  ByteStream* in = ByteStreamNew(0, 256);
+  if (!bytes.empty()) ByteStreamWriteBytes(in, bytes.data(), static_cast<uint32_t>(bytes.size()));
+  return in;
+}
+
+enum RelationState { On, OffOpen, ParsedOffOpen, Closed, ClosedOn };
+
+struct RelationRecipe {
+  const char* keys;
+  RelationState state;
+};
+
+struct ViewRecipe {
+  bool polar;
+  bool blend;
+  bool ticksShown;
+  uint16_t colour;  // the background's red for colour
+};
+
+struct GraphRecipe {
+  const char* name;
+  std::vector<RelationRecipe> relations;
+  std::vector<ViewRecipe> views;
+};
+
+const GraphRecipe kGraphs[] = {
+    {"one relation on, one view", {{"x^2+y^2=1", On}}, {{false, false, false, 0xFFFF}}},
+    {"relations in every state",
+     {{"y=x^2-1", On}, {"x^2+y^2<2", OffOpen}, {"x=sin(y)", ParsedOffOpen}, {"y<x*cos(x)", Closed},
+      {"x^2-y^2=1", ClosedOn}},
+     {{false, true, true, 0xC000}, {true, false, false, 0x8000}}},
+    {"a relation window closed and one view", {{"y=x", Closed}}, {{false, false, true, 0xFFFF}}},
+    {"polar view only", {{"x^2+y^2=1", On}, {"y=x/2", On}}, {{true, true, true, 0x1234}}},
+};
+
+struct DocGraphTest : GraphTest {
+  std::vector<std::string> alerts;
+  void SetUp() override {
+    GraphTest::SetUp();
+    DocSetAlertHookForTest(
+        [](const char* text, void* data) { static_cast<DocGraphTest*>(data)->alerts.push_back(text); }, this);
+  }
+  void TearDown() override {
+    DocSetAlertHookForTest(nullptr, nullptr);
+    HostFileFailNextForTest(0);
+    CloseAlerts();
+    GraphTest::TearDown();
+  }
+
+  static ViewGeometry PolarRegion() {
+    ViewGeometry g = Region();
+    g.kind = ViewKindPolar;
+    g.axis1Low = 0;
+    g.axis1High = 2;
+    g.axis1Var = ViewVarR;
+    g.axis2Low = 0;
+    g.axis2High = 6.283185307179586;
+    g.axis2Var = ViewVarTheta;
+    g.otherKind = ViewKindCartesian;
+    g.otherVar1 = ViewVarX;
+    g.otherVar2 = ViewVarY;
+    EXPECT_TRUE(ViewGeomFit(&g, 48, 48));
+    return g;
+  }
+
+  Graph* Build(const GraphRecipe& recipe) {
+    Graph* graph = AppNewGraph();
+    GraphHold(graph);  // a relation window closed before the views are made would free it
+    for (const RelationRecipe& r : recipe.relations) {
+      RelationWindow* win = GraphNewRelation(graph);
+      Relation* relation = win->relation;
+      RelationWindowFeedKeys(win, (std::string(r.keys) + "\x1b").c_str());  // typed, then out of the box
+      if (r.state == On || r.state == ParsedOffOpen || r.state == ClosedOn) GraphRelationOn(graph, relation, 0);
+      if (r.state == ParsedOffOpen) GraphRelationOff(graph, relation);
+      if (r.state == Closed || r.state == ClosedOn) WindowRequestClose(win->window);
+    }
+    for (const ViewRecipe& v : recipe.views) {
+      ViewGeometry g = v.polar ? PolarRegion() : Region();
+      ViewWindow* view = GraphNewView(graph, &g);
+      EXPECT_NE(view, nullptr);
+      ViewSetColor(view, 1, Color16{v.colour, 0xFFFF, 0xEEEE});
+      if (v.blend) ViewSetBlend(view, true);
+      if (v.ticksShown) {
+        view->ticks.outline = 2;
+        view->ticks.density = 2;
+        view->ticks.tickFontSize = 13;
+        view->ticks.mask |= AxesMaskHaloLabels;
+        ViewDecorationsUpdate(view);
+        ViewShowDecorations(view, true);
+      }
+    }
+    GraphRelease(graph);
+    Settle();
+    return graph;
+  }
+
+  static ViewWindow* ViewOf(Graph* graph, uint32_t i) { return static_cast<ViewWindow*>(graph->views.items[i]); }
+
+  // Slices of one evaluation for every task of every view, in turn.
+  static void Run(Graph* graph, int slices) {
+    for (int i = 0; i < slices; ++i) {
+      bool any = false;
+      for (uint32_t v = 0; v < graph->views.count; ++v) {
+        GraphStatus* status = ViewOf(graph, v)->status;
+        for (uint16_t t = 0; status && t < status->taskCount; ++t) any = FuzzSlice(status->tasks[t]) || any;
+      }
+      if (!any) return;
+    }
+  }
+
+  // Every layer of the tasks of the relations that are on, view by view.
+  static Bytes Layers(Graph* graph) {
+    ByteStream* out = ByteStreamNew(0, 1024);
+    for (uint32_t v = 0; v < graph->views.count; ++v) {
+      ViewWindow* view = ViewOf(graph, v);
+      for (uint32_t i = 0; i < view->relationCount; ++i)
+        if (view->relations[i]->relation->on) LayerBitmapEncodePort(out, view->relations[i]->task->layer->bitmap);
+    }
+    Bytes bytes = BytesOf(out);
+    ByteStreamFree(out);
+    return bytes;
+  }
+
+  static bool AnyCellRestarts(Graph* graph) {
+    for (uint32_t v = 0; v < graph->views.count; ++v) {
+      GraphStatus* status = ViewOf(graph, v)->status;
+      for (uint16_t t = 0; status && t < status->taskCount; ++t) {
+        const GraphTask* task = status->tasks[t];
+        if (task->kind == PassKindVerifyImplicit && task->cellWork.parent) return true;
+      }
+    }
+    return false;
+  }
+
+  static Bytes Write(Graph* graph, uint16_t kind, uint16_t seed = 4321) {
+    ByteStream* s = DocWriteDocumentBytes(graph, kind, seed);
+    EXPECT_NE(s, nullptr);
+    Bytes bytes = s ? BytesOf(s) : Bytes{};
+    ByteStreamFree(s);
+    return bytes;
+  }
+
+  Graph* Read(const Bytes& bytes, uint16_t kind, const char* name = "Read") {
+    ByteStream* in = StreamOf(bytes);
+    Graph* graph = DocReadDocumentBytes(in, kind, name);
+    ByteStreamFree(in);
+    Settle();
+    return graph;
+  }
+
+  // A document refused: one alert of the expected text and no graph left.
+  void ExpectRefused(const Bytes& bytes, uint16_t kind, const std::string& text) {
+    alerts.clear();
+    uint16_t before = AppOpenGraphCount();
+    EXPECT_EQ(Read(bytes, kind), nullptr);
+    EXPECT_EQ(AppOpenGraphCount(), before);
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0], text);
+  }
+};
+
+bool AllDone(const ViewWindow* view) {
+  for (uint32_t i = 0; i < view->relationCount; ++i)
+    if (view->relations[i]->task->level > PassLevelAborted) return false;
+  return true;
+}
+
+const char* const kCorrupted = "Sorry, the document has been corrupted and cannot be opened.";
+
+uint16_t HeaderLength(const Bytes& doc) {
+  uint16_t masked[4], plain[4];
+  for (int i = 0; i < 4; ++i) masked[i] = static_cast<uint16_t>(doc[4 + 2 * i] << 8 | doc[5 + 2 * i]);
+  DocHeaderUnmask(static_cast<uint16_t>(doc[2] << 8 | doc[3]), masked, plain);
+  return plain[3];
+}
+
+TEST_F(DocGraphTest, GraphsWrittenReadAndWrittenAgainGiveTheSameBytes) {
+  for (const GraphRecipe& recipe : kGraphs) {
+    for (uint16_t kind : {DocumentKindSkeleton, DocumentKindFull}) {
+      for (int slices : {0, 30, 300, 3000}) {
+        if (kind == DocumentKindSkeleton && slices > 0) continue;
+        SCOPED_TRACE(std::string(recipe.name) + (kind == DocumentKindFull ? " full " : " skeleton ") +
+                     std::to_string(slices));
+        Graph* graph = Build(recipe);
+        Run(graph, slices);
+        const Bytes first = Write(graph, kind);
+        Graph* read = Read(first, kind);
+        ASSERT_NE(read, nullptr) << testing::PrintToString(alerts);
+        EXPECT_TRUE(alerts.empty());
+        EXPECT_EQ(read->relations.count, graph->relations.count);
+        EXPECT_EQ(read->views.count, graph->views.count);
+        const Bytes again = Write(read, kind);
+        size_t headerEnd = DocHeaderBlockBytes + HeaderLength(first) + DocChecksumBytes;
+        if (AnyCellRestarts(graph)) {
+          ASSERT_GE(again.size(), headerEnd);
+          EXPECT_EQ(Bytes(again.begin(), again.begin() + headerEnd), Bytes(first.begin(), first.begin() + headerEnd));
+        } else {
+          EXPECT_EQ(again, first);
+        }
+        if (kind == DocumentKindSkeleton) EXPECT_EQ(first.size(), headerEnd) << "ends after the checksum";
+        // Both graph to the same layers.
+        Run(graph, 400000);
+        Run(read, 400000);
+        if (kind == DocumentKindFull) EXPECT_EQ(Layers(read), Layers(graph));
+        AppCloseGraph(read);
+        AppCloseGraph(graph);
+      }
+    }
+  }
+}
+
+TEST_F(DocGraphTest, TwoSavesOfAnUnchangedGraphDifferOnlyInTheSeedAndTheMaskedWords) {
+  Graph* graph = Build(kGraphs[1]);
+  const Bytes a = Write(graph, DocumentKindSkeleton, 1);
+  const Bytes b = Write(graph, DocumentKindSkeleton, 2);
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t i = 0; i < a.size(); ++i)
+    if (i < 2 || i >= 12) EXPECT_EQ(a[i], b[i]) << i;
+  EXPECT_NE(Bytes(a.begin() + 2, a.begin() + 12), Bytes(b.begin() + 2, b.begin() + 12));
+  AppCloseGraph(graph);
+}
+
+TEST_F(DocGraphTest, AnEmptyGraphWritesEightBytesOfHeaderStreamWhichAreRefused) {
+  Graph* graph = AppNewGraph();
+  const Bytes doc = Write(graph, DocumentKindSkeleton);
+  EXPECT_EQ(HeaderLength(doc), 8u);
+  EXPECT_EQ(doc.size(), DocHeaderBlockBytes + 8 + DocChecksumBytes);
+  AppCloseGraph(graph);
+  ExpectRefused(doc, DocumentKindSkeleton, kCorrupted);
+}
+
+TEST_F(DocGraphTest, TheHeaderIsCheckedBeforeAGraphIsMade) {
+  Graph* graph = Build(kGraphs[0]);
+  const Bytes doc = Write(graph, DocumentKindFull);
+  AppCloseGraph(graph);
+  auto forged = [&](uint16_t version, uint16_t kind, uint16_t format) {
+    DocHeaderWords words{version, 77, kind, 0, format, HeaderLength(doc)};
+    Bytes out = doc;
+    DocHeaderBlockEncode(&words, out.data());
+    return out;
+  };
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    uint16_t expected;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"version 199", forged(199, DocumentKindFull, 1), DocumentKindFull, kCorrupted},
+      {"version 201", forged(201, DocumentKindFull, 1), DocumentKindFull,
+       "Sorry, this document was saved for compatiblity with Curvix v2.01. This is v2.02 - please use an earlier "
+       "version of Curvix to access this document."},
+      {"version 203", forged(203, DocumentKindFull, 1), DocumentKindFull,
+       "Sorry, this file requires Curvix v2.03 (this is v2.02) to use. Please upgrade this copy of Curvix."},
+      {"a full document named as a skeleton", doc, DocumentKindSkeleton,
+       "Something is wrong with the type identification inside the document. This document cannot be opened "
+       "because the type information is inconsistent."},
+      {"kind 5", forged(202, 5, 1), DocumentKindFull, kCorrupted},
+      {"format word 3", forged(202, DocumentKindFull, 3), DocumentKindFull, kCorrupted},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectRefused(c.bytes, c.expected, c.text);
+  }
+}
+
+TEST_F(DocGraphTest, FormatWordTwoGivesAnEmptyGraphNamedAfterTheFile) {
+  Graph* graph = Build(kGraphs[0]);
+  Bytes doc = Write(graph, DocumentKindSkeleton);
+  AppCloseGraph(graph);
+  DocHeaderWords words{DocVersion, 5, DocumentKindSkeleton, 0, 2, HeaderLength(doc)};
+  DocHeaderBlockEncode(&words, doc.data());
+  Graph* read = Read(doc, DocumentKindSkeleton, "saved");
+  ASSERT_NE(read, nullptr);
+  EXPECT_STREQ(read->name, "saved");
+  EXPECT_EQ(read->relations.count, 0u);
+  EXPECT_EQ(read->views.count, 0u);
+  EXPECT_TRUE(alerts.empty());
+  AppCloseGraph(read);
+}
+
+// The usual shape of a graph whose reader would free it: one view and its relation window closed.
+TEST_F(DocGraphTest, ARelationWindowSavedClosedIsClosedAgainAndTheGraphSurvives) {
+  Graph* graph = Build(kGraphs[2]);
+  const Bytes doc = Write(graph, DocumentKindFull);
+  const std::string keys = static_cast<Relation*>(graph->relations.items[0])->savedKeys;
+  AppCloseGraph(graph);
+  Graph* read = Read(doc, DocumentKindFull);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->relationWindows.count, 0u);
+  EXPECT_EQ(read->views.count, 1u);
+  auto* relation = static_cast<Relation*>(read->relations.items[0]);
+  ASSERT_NE(relation->savedKeys, nullptr);
+  EXPECT_EQ(relation->savedKeys, keys);
+  EXPECT_TRUE(relation->parsed);
+  AppCloseGraph(read);
+}
+
+TEST_F(DocGraphTest, ARelationSwitchedOffWithItsWindowOpenKeepsTheOtherRecordsPaired) {
+  const GraphRecipe recipe = {"off beside on",
+                              {{"x=sin(y)", ParsedOffOpen}, {"x^2+y^2=1", On}, {"y<x*cos(x)", On}},
+                              {{false, false, false, 0xFFFF}, {false, false, false, 0xFFFF}}};
+  for (int slices : {20, 200, 1500}) {
+    SCOPED_TRACE(slices);
+    Graph* whole = Build(recipe);
+    Run(whole, 400000);
+    Graph* graph = Build(recipe);
+    Run(graph, slices);
+    const Bytes doc = Write(graph, DocumentKindFull);
+    Graph* read = Read(doc, DocumentKindFull);
+    ASSERT_NE(read, nullptr);
+    EXPECT_TRUE(alerts.empty());
+    Run(read, 400000);
+    EXPECT_EQ(Layers(read), Layers(whole));
+    AppCloseGraph(read);
+    AppCloseGraph(graph);
+    AppCloseGraph(whole);
+  }
+}
+
+TEST_F(DocGraphTest, ADocumentCutShortAnywhereIsRefusedWithOneAlert) {
+  const GraphRecipe small = {"small", {{"y=x", On}}, {{false, false, false, 0xFFFF}}};
+  for (uint16_t kind : {DocumentKindSkeleton, DocumentKindFull}) {
+    Graph* graph = Build(small);
+    Run(graph, 10);
+    const Bytes doc = Write(graph, kind);
+    AppCloseGraph(graph);
+    for (size_t n = 0; n < doc.size(); ++n) {
+      SCOPED_TRACE(n);
+      ExpectRefused(Bytes(doc.begin(), doc.begin() + static_cast<ptrdiff_t>(n)), kind, kCorrupted);
+    }
+  }
+}
+
+TEST_F(DocGraphTest, EveryBitFlipInTheHeaderIsRefusedAndInTheEngineStateRefusedOrGraphed) {
+  const GraphRecipe small = {"small", {{"y=x", On}}, {{false, false, false, 0xFFFF}}};
+  Graph* graph = Build(small);
+  Run(graph, 10);
+  const Bytes doc = Write(graph, DocumentKindFull);
+  AppCloseGraph(graph);
+  const size_t headerEnd = DocHeaderBlockBytes + HeaderLength(doc) + DocChecksumBytes;
+  for (size_t bit = 0; bit < doc.size() * 8; ++bit) {
+    Bytes flipped = doc;
+    flipped[bit / 8] ^= static_cast<uint8_t>(0x80 >> (bit % 8));
+    alerts.clear();
+    Graph* read = Read(flipped, DocumentKindFull);
+    if (bit / 8 < headerEnd) {
+      EXPECT_EQ(read, nullptr) << "bit " << bit;
+      EXPECT_EQ(alerts.size(), 1u) << "bit " << bit;
+    } else if (read) {
+      Run(read, 400000);
+      for (uint32_t v = 0; v < read->views.count; ++v) EXPECT_TRUE(AllDone(ViewOf(read, v))) << "bit " << bit;
+    } else {
+      EXPECT_EQ(alerts, std::vector<std::string>{kCorrupted}) << "bit " << bit;
+    }
+    if (read) AppCloseGraph(read);
+    EXPECT_EQ(AppOpenGraphCount(), 0u);
+  }
+}
+
+// A skeleton document of one view and no relations with its header stream changed: the header stream is
+// relations (2 bytes), tick sets (2), the view's records, pages (2); the view's item count sits before its 9
+// bytes of Two Point settings.
+TEST_F(DocGraphTest, SectionsWithoutTheirOwnersAreDamageOrSkipped) {
+  Graph* graph = AppNewGraph();
+  NewView(graph);
+  const Bytes doc = Write(graph, DocumentKindSkeleton);
+  AppCloseGraph(graph);
+  const uint16_t length = HeaderLength(doc);
+  const Bytes stream(doc.begin() + DocHeaderBlockBytes, doc.begin() + DocHeaderBlockBytes + length);
+  auto document = [](const Bytes& header) {
+    ByteStream* h = StreamOf(header);
+    ByteStream* out = ByteStreamNew(0, 256);
+    EXPECT_TRUE(DocHeaderBlockWrite(out, DocumentKindSkeleton, 99, h));
+    Bytes bytes = BytesOf(out);
+    ByteStreamFree(out);
+    ByteStreamFree(h);
+    return bytes;
+  };
+  auto withPages = [&](const Bytes& pages) {
+    Bytes h(stream.begin(), stream.end() - 2);
+    h.insert(h.end(), pages.begin(), pages.end());
+    return h;
+  };
+  struct Case {
+    const char* name;
+    Bytes header;
+    bool sound;
+  };
+  Bytes tickSet = stream;
+  tickSet[3] = 1;
+  Bytes item = stream;
+  item[length - 2 - 9 - 1] = 1;
+  Bytes trailing = stream;
+  trailing.push_back(0);
+  // The view record ends with its placement (4 bytes) and panel kind (1) before the 23 bytes of tick settings,
+  // the drawing layer (3) and Two Point (9): a placement of the single word 0x7FFF in its place.
+  Bytes closedView(stream.begin(), stream.end() - 2 - 9 - 3 - 23 - 1 - 4);
+  closedView.insert(closedView.end(), {0x7F, 0xFF});
+  closedView.insert(closedView.end(), stream.end() - 2 - 9 - 3 - 23 - 1, stream.end());
+  const Case cases[] = {
+      {"as written", stream, true},
+      {"a page skipped by its chunk length", withPages({0, 1, 0, 0, 0, 10, 1, 2, 3, 4, 5, 6}), true},
+      {"two pages", withPages({0, 2, 0, 0, 0, 4, 0, 0, 0, 5, 9}), true},
+      {"a page chunk past the stream", withPages({0, 1, 0, 0, 0, 11, 1, 2, 3, 4, 5, 6}), false},
+      {"a page chunk shorter than its length field", withPages({0, 1, 0, 0, 0, 3, 1, 2, 3}), false},
+      {"a custom tick set", tickSet, false},
+      {"an item in the view's drawing layer", item, false},
+      {"a byte after the pages", trailing, false},
+      {"a view's window saved closed", closedView, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.sound) {
+      alerts.clear();
+      Graph* read = Read(document(c.header), DocumentKindSkeleton);
+      ASSERT_NE(read, nullptr);
+      EXPECT_TRUE(alerts.empty());
+      EXPECT_EQ(read->views.count, 1u);
+      AppCloseGraph(read);
+    } else {
+      ExpectRefused(document(c.header), DocumentKindSkeleton, kCorrupted);
+    }
+  }
+}
+
+TEST_F(DocGraphTest, AViewRefusedForMemoryEndsTheOpenWithItsOwnAlertOnly) {
+  Graph* graph = Build(kGraphs[0]);
+  const Bytes doc = Write(graph, DocumentKindFull);
+  AppCloseGraph(graph);
+  alerts.clear();
+  HostMemAvailableSetFake(0);
+  Graph* read = Read(doc, DocumentKindFull);
+  HostMemAvailableUseReal();
+  EXPECT_EQ(read, nullptr);
+  EXPECT_TRUE(alerts.empty()) << "no corrupted alert after the memory alert";
+  EXPECT_EQ(AppOpenGraphCount(), 0u);
+  CloseAlerts();
+}
+
+struct DocFileTest : DocGraphTest {
+  std::string dir;
+  void SetUp() override {
+    DocGraphTest::SetUp();
+    char pattern[] = "/tmp/curvix-docgraph-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir = pattern;
+  }
+  void TearDown() override {
+    DocGraphTest::TearDown();
+    std::string command = "rm -rf '" + dir + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+  }
+  FileSpec* Spec(const std::string& name, uint16_t kind) const {
+    FileKind* k = FileKindNew(kind);
+    FileSpec* spec = FileSpecFromPath((dir + "/" + name).c_str(), k);
+    FileKindFree(k);
+    return spec;
+  }
+  std::string Get(const std::string& name) const {
+    std::ifstream in(dir + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::set<std::string> Names() const {
+    std::set<std::string> names;
+    DIR* d = opendir(dir.c_str());
+    while (dirent* e = readdir(d))
+      if (e->d_name[0] != '.') names.insert(e->d_name);
+    closedir(d);
+    return names;
+  }
+};
+
+TEST_F(DocFileTest, AFullDocumentSavedAndOpenedNamesTheGraphAndBecomesTheSaveTarget) {
+  Graph* graph = Build(kGraphs[1]);
+  Run(graph, 100);
+  FileSpec* spec = Spec("curves.cxf", 7);
+  ASSERT_TRUE(DocWriteFull(graph, spec));
+  EXPECT_STREQ(graph->name, "curves");
+  EXPECT_EQ(SaveTargetGet()->object, graph);
+  EXPECT_EQ(SaveTargetGet()->kind, SaveKindFull);
+  Graph* read = DocOpen(spec);
+  Settle();
+  ASSERT_NE(read, nullptr);
+  EXPECT_STREQ(read->name, "curves");
+  EXPECT_EQ(SaveTargetGet()->object, read);
+  ASSERT_NE(read->file, nullptr);
+  EXPECT_STREQ(read->file->name, "curves");
+  Run(read, 400000);
+  for (uint32_t v = 0; v < read->views.count; ++v) EXPECT_TRUE(AllDone(ViewOf(read, v)));
+  // The SaveTarget forgets the graph it borrows from when the graph goes.
+  // The graph left open becomes current, and so the target, with its own file.
+  AppCloseGraph(read);
+  EXPECT_NE(SaveTargetGet()->object, read);
+  AppCloseGraph(graph);
+  EXPECT_EQ(SaveTargetGet()->object, nullptr);
+  FileSpecFree(spec);
+}
+
+TEST_F(DocFileTest, SaveWritesTheSaveTargetsFileWithoutAskingAndSaveTargetUpdateFileFollowsIt) {
+  Graph* graph = Build(kGraphs[0]);
+  FileSpec* spec = Spec("first.cxs", 6);
+  ASSERT_TRUE(DocSaveTo(SaveKindSkeleton, graph, spec));
+  EXPECT_EQ(SaveTargetGet()->kind, SaveKindSkeleton);
+  EXPECT_EQ(SaveTargetGet()->file, graph->file);
+  std::remove((dir + "/first.cxs").c_str());
+  DocSave(graph, false);  // no dialog: the target has a file
+  EXPECT_FALSE(Get("first.cxs").empty());
+  EXPECT_TRUE(alerts.empty());
+  // Another object's update leaves the target alone; its own replaces the file.
+  FileSpec* other = Spec("other.wmf", 13);
+  SaveTargetUpdateFile(SaveKindPicture, graph, other);
+  EXPECT_EQ(SaveTargetGet()->file, graph->file);
+  SaveTargetUpdateFile(SaveKindSkeleton, graph, other);
+  EXPECT_EQ(SaveTargetGet()->file, other);
+  SaveTargetSet(SaveKindSkeleton, graph, graph->file);
+  FileSpecFree(other);
+  FileSpecFree(spec);
+  AppCloseGraph(graph);
+}
+
+TEST_F(DocFileTest, SaveAsOffersTheGraphAndItsViewsWithTheTargetViewChosen) {
+  Graph* graph = Build(kGraphs[1]);
+  ViewWindow* second = ViewOf(graph, 1);
+  SaveTargetSet(SaveKindPicture, second, nullptr);
+  char* cwd = getcwd(nullptr, 0);
+  ASSERT_EQ(chdir(dir.c_str()), 0);
+  DialogDriver driver;
+  std::vector<std::string> entries;
+  std::string chosen, field;
+  driver.Step("Save File", [&](HostWindow* d) {
+    entries = DialogDriver::ComboEntries(d, FileDialogFormatList);
+    const auto at = HostSendDlgItemMessage(d, FileDialogFormatList, HostCbGetCurSel, 0, 0);
+    if (at >= 0 && at < static_cast<int32_t>(entries.size())) chosen = entries[static_cast<size_t>(at)];
+    field = DialogDriver::TextOf(HostGetDlgItem(d, FileDialogName));
+    DialogDriver::Retype("pic.wmf");
+    DialogDriver::Key(HostVkReturn);
+  });
+  DocSave(graph, true);
+  EXPECT_EQ(chdir(cwd), 0);
+  free(cwd);
+  EXPECT_TRUE(driver.AllDone()) << driver.Mismatch();
+  const std::string name = graph->name;
+  EXPECT_EQ(entries, (std::vector<std::string>{name + " (full)", name + " (skeleton)", "View #1 (as a picture)",
+                                               "View #2 (as a picture)"}));
+  EXPECT_EQ(chosen, "View #2 (as a picture)");
+  EXPECT_EQ(field, "*.wmf");
+  EXPECT_FALSE(Get("pic.wmf").empty());
+  EXPECT_EQ(SaveTargetGet()->object, second);
+  ASSERT_NE(SaveTargetGet()->file, nullptr);
+  EXPECT_STREQ(SaveTargetGet()->file->name, "pic");
+  AppCloseGraph(graph);
+}
+
+TEST_F(DocFileTest, AHeaderStreamPastItsLimitFailsTheSaveUncut) {
+  struct Case {
+    const char* name;
+    uint32_t relations;
+    size_t keyBytes;
+  };
+  const Case cases[] = {
+      {"seven relations of 9400 bytes: over 65280 in all", 7, 9400},
+      {"one key text past a String16", 1, 65536},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GraphRecipe recipe{"long", {}, {{false, false, false, 0xFFFF}}};
+    for (uint32_t i = 0; i < c.relations; ++i) recipe.relations.push_back({"y=x", Closed});
+    Graph* graph = Build(recipe);
+    for (uint32_t i = 0; i < c.relations; ++i) {
+      auto* relation = static_cast<Relation*>(graph->relations.items[i]);
+      StrFree(relation->savedKeys);
+      relation->savedKeys = StrDuplicate(std::string(c.keyBytes, 'x').c_str());
+    }
+    EXPECT_EQ(DocWriteDocumentBytes(graph, DocumentKindSkeleton, 1), nullptr);
+    alerts.clear();
+    FileSpec* spec = Spec("long.cxs", 6);
+    EXPECT_FALSE(DocWriteSkeleton(graph, spec));
+    EXPECT_EQ(alerts.size(), 1u);
+    EXPECT_TRUE(Names().empty());
+    EXPECT_EQ(graph->file, nullptr);
+    FileSpecFree(spec);
+    AppCloseGraph(graph);
+  }
+}
+
+TEST_F(DocFileTest, ASaveFailingAtTheWriteSyncOrRenameKeepsTheOldFileAndTheGraphsFile) {
+  Graph* graph = Build(kGraphs[0]);
+  FileSpec* spec = Spec("kept.cxs", 6);
+  ASSERT_TRUE(DocWriteSkeleton(graph, spec));
+  const std::string old = Get("kept.cxs");
+  GraphRenameRelation(graph, static_cast<Relation*>(graph->relations.items[0]), "changed");
+  FileSpec* other = Spec("other.cxs", 6);
+  for (uint32_t fail : {HostFileFailWrite, HostFileFailSync, HostFileFailRename}) {
+    SCOPED_TRACE(fail);
+    alerts.clear();
+    HostFileFailNextForTest(fail);
+    EXPECT_FALSE(DocWriteSkeleton(graph, spec));
+    HostFileFailNextForTest(0);
+    EXPECT_EQ(Get("kept.cxs"), old);
+    EXPECT_EQ(Names(), std::set<std::string>{"kept.cxs"});
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].rfind("The document could not be saved.", 0), 0u);
+    // A failed Save as... to another name leaves the graph its file and name.
+    HostFileFailNextForTest(fail);
+    EXPECT_FALSE(DocWriteSkeleton(graph, other));
+    HostFileFailNextForTest(0);
+    EXPECT_STREQ(graph->name, "kept");
+    EXPECT_STREQ(graph->file->name, "kept");
+    EXPECT_EQ(Names(), std::set<std::string>{"kept.cxs"});
+  }
+  FileSpecFree(other);
+  FileSpecFree(spec);
+  AppCloseGraph(graph);
+}
+
+TEST_F(DocFileTest, AViewSavedAsAPictureReopensAsAPictureOnlyGraph) {
+  Graph* graph = Build(kGraphs[0]);
+  Run(graph, 400000);
+  ViewWindow* view = ViewOf(graph, 0);
+  FileSpec* spec = Spec("view.wmf", 13);
+  ASSERT_TRUE(DocWriteViewPicture(view, spec));
+  EXPECT_FALSE(Get("view.wmf").empty());
+  if (std::system("command -v wmf2svg >/dev/null 2>&1") == 0) {
+    std::string command = "wmf2svg -o '" + dir + "/view.svg' '" + dir + "/view.wmf' >/dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << "libwmf reads the picture";
+  }
+  SaveTargetSet(SaveKindPicture, view, nullptr);
+  Graph* opened = DocOpen(spec);
+  Settle();
+  ASSERT_NE(opened, nullptr);
+  ASSERT_EQ(opened->views.count, 1u);
+  EXPECT_FALSE(ViewOf(opened, 0)->graphsRelations);
+  EXPECT_EQ(opened->file, nullptr) << "a picture gives the graph no file";
+  // A view's SaveTarget goes with its view.
+  AppCloseGraph(graph);
+  EXPECT_NE(SaveTargetGet()->object, view);
+  AppCloseGraph(opened);
+  EXPECT_EQ(SaveTargetGet()->object, nullptr);
+  // A picture of another kind, or a missing one, is not opened.
+  std::ofstream(dir + "/view.pct", std::ios::binary) << Get("view.wmf");
+  for (FileSpec* other : {Spec("none.bmp", 17), Spec("view.pct", 5)}) {
+    SCOPED_TRACE(other->name);
+    alerts.clear();
+    EXPECT_EQ(DocOpen(other), nullptr);
+    EXPECT_EQ(alerts, std::vector<std::string>{"The document could not be opened. Perhaps the document is severely "
+                                               "damaged or otherwise unavailable."});
+    FileSpecFree(other);
+  }
+  EXPECT_EQ(AppOpenGraphCount(), 0u);
+  FileSpecFree(spec);
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+// Documents opened as the Open command opens them, on the headless display with every alert answered at
+// once; each graph an input makes is closed after it. The input: one byte (even: a full document, odd: a
+// skeleton), then the file's bytes. Seeds: documents the writer made of graphs of relations on, off and with
+// their windows closed, in Cartesian and polar views, saved at several points of their graphing.
+#include <string>
+#include <vector>
+
+#include "app/doc_header.h"
+#include "graphing/graph_status.h"
+#include "platform/containers/byte_stream.h"
+#include "platform/files/file_kind.h"
+#include "platform/files/file_spec.h"
+#include "relations/boxes/relation_window.h"
+#include "relations/eval/variable_list.h"
+#include "platform/memory/memory.h"
+#include "tests/app/doc_headless.h"
+#include "tests/fuzz/fuzz_support.h"
+#include "tests/fuzz/fuzz_tasks.h"
+
+namespace {
+
+struct RelationSeed {
+  const char* keys;
+  bool on;
+  bool closed;
+};
+
+struct GraphSeed {
+  std::vector<RelationSeed> relations;
+  std::vector<bool> polarViews;
+};
+
+const GraphSeed kSeeds[] = {
+    {{{"x^2+y^2=1", true, false}}, {false}},
+    {{{"y=x^2-1", true, false}, {"x^2+y^2<2", false, false}, {"y<x*cos(x)", false, true}, {"x=sin(y)", true, true}},
+     {false, true}},
+    {{{"y=x", false, true}}, {false}},
+    {{{"x^2+y^2<t^2", true, false}, {"y=x/2", true, false}}, {true}},
+};
+
+ViewGeometry Region(bool polar) {
+  auto* none = static_cast<VariableList*>(MemAlloc(sizeof(VariableList)));
+  *none = VariableList{};
+  ViewGeometry g{};
+  ViewChooseCoordinates(none, &g);
+  VarListFree(none);
+  g.axis1Low = g.axis2Low = -2;
+  g.axis1High = g.axis2High = 2;
+  if (polar) {
+    g.kind = ViewKindPolar;
+    g.axis1Low = 0;
+    g.axis2Low = 0;
+    g.axis2High = 6.283185307179586;
+    g.axis1Var = ViewVarR;
+    g.axis2Var = ViewVarTheta;
+    g.otherKind = ViewKindCartesian;
+    g.otherVar1 = ViewVarX;
+    g.otherVar2 = ViewVarY;
+  }
+  ViewGeomFit(&g, 32, 32);
+  return g;
+}
+
+Graph* Build(const GraphSeed& seed) {
+  Graph* graph = AppNewGraph();
+  GraphHold(graph);
+  for (const RelationSeed& r : seed.relations) {
+    RelationWindow* win = GraphNewRelation(graph);
+    RelationWindowFeedKeys(win, (std::string(r.keys) + "\x1b").c_str());
+    if (r.on) GraphRelationOn(graph, win->relation, 0);
+    if (r.closed) WindowRequestClose(win->window);
+  }
+  for (bool polar : seed.polarViews) {
+    ViewGeometry g = Region(polar);
+    GraphNewView(graph, &g);
+  }
+  GraphRelease(graph);
+  return graph;
+}
+
+void Run(Graph* graph, int slices) {
+  for (int i = 0; i < slices; ++i) {
+    bool any = false;
+    for (uint32_t v = 0; v < graph->views.count; ++v) {
+      GraphStatus* status = static_cast<ViewWindow*>(graph->views.items[v])->status;
+      for (uint16_t t = 0; status && t < status->taskCount; ++t) any = FuzzSlice(status->tasks[t]) || any;
+    }
+    if (!any) return;
+  }
+}
+
+FuzzBytes Input(Graph* graph, uint16_t kind) {
+  FuzzBytes bytes = {static_cast<uint8_t>(kind == DocumentKindFull ? 0 : 1)};
+  ByteStream* doc = DocWriteDocumentBytes(graph, kind, 1234);
+  if (doc) bytes.insert(bytes.end(), doc->data, doc->data + doc->length);
+  ByteStreamFree(doc);
+  return bytes;
+}
+
+}  // namespace
+
+void FuzzSetUp() { DocHeadlessStart(true); }
+
+void FuzzSeeds(std::vector<FuzzBytes>* seeds) {
+  for (const GraphSeed& seed : kSeeds) {
+    Graph* graph = Build(seed);
+    seeds->push_back(Input(graph, DocumentKindSkeleton));
+    int done = 0;
+    for (int stop : {0, 20, 150, 1000, 8000}) {
+      Run(graph, stop - done);
+      done = stop;
+      seeds->push_back(Input(graph, DocumentKindFull));
+    }
+    DocHeadlessCloseAll();
+  }
+}
+
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FuzzInput in{data, size};
+  bool full = (in.U8() & 1) == 0;
+  std::string path = FuzzWriteTempFile(full ? "input.cxf" : "input.cxs", in.Here(), in.Left());
+  FileKind* kind = FileKindNew(full ? 7 : 6);
+  FileSpec* spec = FileSpecFromPath(path.c_str(), kind);
+  FileKindFree(kind);
+  if (Graph* graph = DocOpen(spec)) Run(graph, 200);
+  FileSpecFree(spec);
+  DocHeadlessCloseAll();
+  return 0;
+}
