@@ -5,9 +5,13 @@
 #pragma once
 #include <cstdint>
 
+#include "graphing/axes_plan.h"
 #include "graphing/view_geometry.h"
 
+struct ControlRecord;
 struct Graph;
+struct VariableList;
+struct WindowRecord;
 
 constexpr uint16_t ViewSizeListMost = 49;
 constexpr int32_t ViewSizeListLargestSide = 3072;
@@ -19,6 +23,8 @@ struct ViewSizeList {
 };
 
 struct CreateViewState {
+  WindowRecord* window;  // the dialog shown, or null
+  ControlRecord* root;   // the window's control whose disposal frees the state
   Graph* graph;
   ViewGeometry geometry;
   char* texts[4];  // the bound fields: axis 1 low, axis 1 high, axis 2 low, axis 2 high
@@ -27,6 +33,16 @@ struct CreateViewState {
   uint8_t optionsMode;
   uint8_t startActive;
   ViewSizeList sizes;
+  VariableList* variables;  // owned; null for a state made without a dialog
+  AxesPlan preview;
+  ControlRecord* panel;
+  ControlRecord* fields[4];
+  ControlRecord* popups[2];
+  ControlRecord* cartesian;
+  ControlRecord* polar;
+  ControlRecord* create;
+  ControlRecord* cancel;
+  ControlRecord* sizePopup;
 };
 
 // The state for a geometry from ViewChooseCoordinates: texts of its bounds and saved texts of the other kind.

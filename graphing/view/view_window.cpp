@@ -7,7 +7,10 @@
 #include "controls/stack_box.h"
 #include "controls/window_helpers.h"
 #include "graphing/graph_scheduler.h"
+#include "graphing/view/colour_panel.h"
+#include "graphing/view/info_panel.h"
 #include "graphing/view/picture_pane.h"
+#include "graphing/view/view_panel_notify.h"
 #include "graphing/view/view_decorations.h"
 #include "graphing/view_reexpress.h"
 #include "platform/events/timer_queue.h"
@@ -244,6 +247,7 @@ void ViewRemoveRelation(ViewWindow* view, Relation* relation) {
   --view->relationCount;
   GraphStatusRemoveTask(view->status, entry->task);
   MemFree(entry);
+  ViewPanelsRelationOnOff(view, relation, false);
   ViewPictureChanged(view);
 }
 
@@ -264,6 +268,7 @@ void ViewActivateRelation(ViewWindow* view, Relation* relation) {
   RelationLayerToFront(task->layer);
   RelationLayerShow(task->layer);
   GraphStatusActivateTask(view->status, task);
+  ViewPanelsRelationOnOff(view, relation, true);
   ViewScheduleChangeNotice(view);
 }
 
@@ -271,6 +276,7 @@ void ViewRelationOff(ViewWindow* view, Relation* relation) {
   GraphTask* task = ViewTaskForRelation(view, relation);
   if (!task) return;
   GraphStatusDeactivateTask(view->status, task);
+  ViewPanelsRelationOnOff(view, relation, false);
   ViewScheduleChangeNotice(view);
 }
 
@@ -278,6 +284,7 @@ void ViewSetRelationStyle(ViewWindow* view, Relation* relation, ColorStyle style
   GraphTask* task = ViewTaskForRelation(view, relation);
   if (!task) return;
   RelationLayerSetStyle(task->layer, style);
+  ViewPanelsRelationStyled(view, relation);
   ViewScheduleChangeNotice(view);
 }
 
@@ -314,19 +321,24 @@ void ViewSliceTick(ViewWindow* view, SliceParams* slice) {
   const int32_t spentBefore = slice->totalMs;
   if (GraphStatusHasWork(view->status)) ViewGraphSlice(view, slice);
   GeneralPanelSliceTick(view, slice->totalMs - spentBefore);
+  InfoPanelRefresh(view);
   if (view->status && view->status->highestLevel != levelBefore && view->stopAfterPass) ViewSetActive(view, false);
 }
 
 // --- Naming, colours ---
 
 void ViewSetName(ViewWindow* view, const char* graphName, const char* viewName) {
+  // Copied before the old names go: a caller may pass the view's own names back.
+  char* graph = StrDuplicate(graphName);
+  char* name = StrDuplicate(viewName);
   StrFree(view->graphName);
   StrFree(view->viewName);
-  view->graphName = StrDuplicate(graphName);
-  view->viewName = StrDuplicate(viewName);
+  view->graphName = graph;
+  view->viewName = name;
   char* title = WindowTitle(view);
   WindowSetTitle(view->window, title);
   StrFree(title);
+  ViewPanelsViewRenamed(view);
 }
 
 void ViewShowWindow(ViewWindow* view) {
@@ -455,6 +467,8 @@ void ViewSwitchPanel(ViewWindow* view, int16_t kind) {
   view->panelContainer = ControlCreateIn(StackBox, view->sideColumn);
   StackBoxSetLayout(view->panelContainer, false, 0);
   if (kind == ViewPanelGeneral) GeneralPanel(view);
+  if (kind == ViewPanelInformation) InfoPanel(view);
+  if (kind == ViewPanelColour) ColourPanel(view);
   ControlShow(view->panelContainer);
   ViewRelayout(view);
 }
