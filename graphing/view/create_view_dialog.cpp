@@ -1,5 +1,6 @@
 #include "graphing/view/create_view_dialog.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "controls/alignment.h"
@@ -64,16 +65,20 @@ void PlanFor(const CreateViewState* state, uint32_t mask, AxesPlan* plan) {
   const ViewGeometry& g = state->geometry;
   const bool polar = g.kind == ViewKindPolar;
   const SampleRegion& r = polar ? kPolarSample : kCartesianSample;
+  const Rect16 plot = state->preview.plot;  // plan may be the preview itself
   *plan = AxesPlan{};
-  AxesPlanSetup(plan, state->preview.plot, mask, 0, 0, 10, 1.0, polar ? AxesKindPolar : AxesKindCartesian,
+  AxesPlanSetup(plan, plot, mask, 0, 0, 10, 1.0, polar ? AxesKindPolar : AxesKindCartesian,
                 static_cast<uint8_t>(g.axis1Var), static_cast<uint8_t>(g.axis2Var), false);
   AxesPlanInit(plan, r.low1, r.high1, r.low2, r.high2, nullptr);
 }
 
-void MoveAt(ControlRecord* c, const AxesLabel& label) {
+// The control aligned at the label's anchor as the label would be, kept inside the window.
+void MoveAt(const CreateViewState* state, ControlRecord* c, const AxesLabel& label) {
   Point16 at{};
   AlignBoxAtPoint(label.anchor, label.align, c->width, c->height, &at);
-  ControlMove(c, at.h, at.v);
+  const int16_t right = S(state->panel->width - c->width), bottom = S(state->panel->height - c->height);
+  ControlMove(c, std::clamp<int16_t>(at.h, 0, std::max<int16_t>(right, 0)),
+              std::clamp<int16_t>(at.v, 0, std::max<int16_t>(bottom, 0)));
 }
 
 int32_t FieldIndex(const CreateViewState* state, ControlRecord* field) {
@@ -136,8 +141,9 @@ void RadioChanged(ControlRecord* radio, uint8_t) {
 void CreatePressed(ControlRecord* button) { CreateViewPressCreate(StateOfControl(button)); }
 void CancelPressed(ControlRecord* button) { CreateViewCancel(StateOfControl(button)); }
 
-void Draw(WindowRecord* w) {
-  CreateViewState* state = StateOf(w);
+// The diagram: axis lines and ticks only; the fields and pop-ups stand where its labels would be.
+void DrawDiagram(ControlRecord* c, Rect16) {
+  CreateViewState* state = StateOfControl(c);
   if (!state) return;
   PortUseStyle(StyleStandard);
   AxesDraw(&state->preview, false);
@@ -228,11 +234,15 @@ CreateViewState* CreateViewDialog(Graph* graph, VariableList* variables, const V
 
   WindowRecord* w = WindowCreate(nullptr, StringListGet(kTitle), kDialogFlags);
   WindowSetSize(w, width, height);
-  WindowSetHandler(w, WindowSlotDraw, reinterpret_cast<WindowHandlerFn>(static_cast<WindowNotifyFn>(Draw)));
   WindowSetHandler(w, WindowSlotKeyDown, reinterpret_cast<WindowHandlerFn>(static_cast<WindowKeyFn>(KeyDown)));
   state->panel = ControlCreate(Panel, w, 0, 0);
   PanelSetFramed(state->panel, false);
   ControlResize(state->panel, width, height);
+  // The diagram is drawn by the panel's first child, under the fields (the panel paints over the window).
+  ControlRecord* diagram = CtlAddOwnerToggle(state->panel, DrawDiagram);
+  diagram->userData = state;
+  ControlResize(diagram, width, height);
+  ControlMove(diagram, 0, 0);
   state->window = w;
   for (int i = 0; i < 4; ++i)
     state->fields[i] = CtlAddEditField(state->panel, state->texts[i], nullptr, FieldDone, FieldResized, state);
@@ -254,8 +264,17 @@ void CreateViewPlace(CreateViewState* state) {
   AxesPlan labels;
   PlanFor(state, kLabelMask, &labels);
   PlanFor(state, kDiagramMask, &state->preview);
-  for (int i = 0; i < 4; ++i) MoveAt(state->fields[i], labels.axis[i / 2].labels[i % 2]);
-  for (int k = 0; k < 2; ++k) MoveAt(state->popups[k], labels.axis[k].labels[AxesLabelName]);
+  for (int i = 0; i < 4; ++i) MoveAt(state, state->fields[i], labels.axis[i / 2].labels[i % 2]);
+  for (int k = 0; k < 2; ++k) MoveAt(state, state->popups[k], labels.axis[k].labels[AxesLabelName]);
+  // A field is wider than the label it stands for: one that would cover a pop-up goes just below it.
+  for (ControlRecord* field : state->fields)
+    for (ControlRecord* popup : state->popups) {
+      Rect16 a, b, both;
+      ControlBounds(field, &a);
+      ControlBounds(popup, &b);
+      RectIntersect(a, b, &both);
+      if (both.left < both.right && both.top < both.bottom) ControlMove(field, field->x, S(popup->y + popup->height + 1));
+    }
   if (state->window) WinInvalidateAll(state->window);
 }
 

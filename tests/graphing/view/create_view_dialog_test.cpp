@@ -116,7 +116,11 @@ TEST_F(CreateViewDialogTest, CartesianToPolarAndBackRestoresTheFields) {
   const char* typed[4] = {"-1.25", "7", "0.5", "2e3"};
   Type(state, typed);
   const int16_t x = state->popupVars[0], y = state->popupVars[1];
+  Settle();
+  Screenshot("create_view_cartesian");
   WindowKey(state, 'P');
+  Settle();
+  Screenshot("create_view_polar");
   EXPECT_EQ(state->geometry.kind, ViewKindPolar);
   EXPECT_EQ(RadioButtonValue(state->polar), 1);
   EXPECT_EQ(RadioButtonValue(state->cartesian), 0);
@@ -196,6 +200,7 @@ TEST_F(CreateViewDialogTest, CtrlCreateGoesThroughViewOptions) {
   Settle();
   EXPECT_TRUE(made_.empty());
   EXPECT_EQ(Title(), "View Options");
+  Screenshot("view_options");
   ASSERT_EQ(state->optionsMode, 1);
   const ViewSizeList& list = state->sizes;
   ASSERT_GT(list.count, 3);

@@ -2,6 +2,8 @@
 // in as the graph document does them (relations on and off in every view, styles, names, new views), and the
 // calls recorded for the tests to check.
 #pragma once
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -116,6 +118,25 @@ class PanelTest : public ViewTest {
   static void CloseAlert() {
     WindowRecord* w = TopWindow();
     if (w && w->userData) PushButtonPress(static_cast<AlertBox*>(w->userData)->okButton);
+  }
+
+  // With CURVIX_SCREENSHOTS set to a folder, the headless screen is written there as NAME.ppm for a look.
+  static void Screenshot(const char* name) {
+    const char* folder = std::getenv("CURVIX_SCREENSHOTS");
+    if (!folder) return;
+    const HostSurface* s = HostScreen()->surface;
+    const std::string path = std::string(folder) + "/" + name + ".ppm";
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return;
+    std::fprintf(f, "P6\n%d %d\n255\n", s->width, s->height);
+    for (int32_t y = 0; y < s->height; ++y)
+      for (int32_t x = 0; x < s->width; ++x) {
+        const HostColor c = HostSurfaceGetPixel(s, x, y);
+        const unsigned char rgb[3] = {static_cast<unsigned char>(c >> 16), static_cast<unsigned char>(c >> 8),
+                                      static_cast<unsigned char>(c)};
+        std::fwrite(rgb, 1, 3, f);
+      }
+    std::fclose(f);
   }
 
   void RunTimersFor(uint32_t ms) {

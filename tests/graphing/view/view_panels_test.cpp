@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "controls/check_box.h"
 #include "controls/color_chooser.h"
 #include "controls/color_picker.h"
@@ -22,25 +19,6 @@
 namespace {
 
 constexpr uint16_t kCtrl = KeyModCtrl;
-
-// With CURVIX_SCREENSHOTS set to a folder, the headless screen is written there as NAME.ppm for a look.
-void Screenshot(const char* name) {
-  const char* folder = std::getenv("CURVIX_SCREENSHOTS");
-  if (!folder) return;
-  const HostSurface* s = HostScreen()->surface;
-  const std::string path = std::string(folder) + "/" + name + ".ppm";
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return;
-  std::fprintf(f, "P6\n%d %d\n255\n", s->width, s->height);
-  for (int32_t y = 0; y < s->height; ++y)
-    for (int32_t x = 0; x < s->width; ++x) {
-      const HostColor c = HostSurfaceGetPixel(s, x, y);
-      const unsigned char rgb[3] = {static_cast<unsigned char>(c >> 16), static_cast<unsigned char>(c >> 8),
-                                    static_cast<unsigned char>(c)};
-      std::fwrite(rgb, 1, 3, f);
-    }
-  std::fclose(f);
-}
 
 class GeneralPanelTest : public PanelTest {
  protected:
@@ -80,6 +58,12 @@ TEST_F(GeneralPanelTest, NameFieldRenamesTheViewAndButtonsOpenRelations) {
   static_cast<EditFieldData*>(g.nameField->classData)->onDone(g.nameField, nullptr);  // unchanged: no rename
   EXPECT_EQ(renamed_.size(), 1u);
 
+  GeneralPanelSetOptions(true, true);
+  Rebuild(view);
+  ViewShowWindow(view);
+  WindowMoveTo(view->window, 10, 330);
+  Settle();
+  Screenshot("general_panel");
   ViewSetName(view, "Graph #1", "Wide");
   EXPECT_STREQ(EditFieldText(view->general.nameField), "Wide");
 
@@ -179,6 +163,9 @@ TEST_F(InfoPanelTest, ReadoutsShowTheTotalsAfterTheRefreshDelay) {
             std::to_string(view->geometry.pictureWidth) + "x" + std::to_string(view->geometry.pictureHeight) +
                 " pixels");
   EXPECT_EQ(s->workRow, nullptr);  // Totals has no work areas
+  ViewShowWindow(view);
+  WindowMoveTo(view->window, 10, 330);
+  Settle();
   Screenshot("info_panel");
 }
 
@@ -360,6 +347,7 @@ TEST_F(ColourPanelTest, RowsSwitchAndRestyleRelationsThroughTheGraph) {
   ViewPanelsRelationGraphable(view, r, false);
   EXPECT_FALSE(row.box->flags & ControlEnabled);
   ViewShowWindow(view);
+  WindowMoveTo(view->window, 10, 330);
   Settle();
   Screenshot("colour_panel");
 }
