@@ -41,6 +41,7 @@ void RelayoutFired(void* data) {
   GeneralPanelState* s = State(view);
   s->relayoutTimer = nullptr;
   ++s->relayouts;
+  if (s->statusRow) ControlSizeToFit(s->statusRow);
   ViewRelayout(view);
 }
 
@@ -119,7 +120,7 @@ void GeneralPanel(ViewWindow* view) {
   if (view->pane) PicturePaneSetTool(view->pane, nullptr, nullptr, nullptr, ViewSharedKeyTool);
   s->nameField = CtlAddEditField(panel, view->viewName, nullptr, NameDone, NameResized, view);
   if (view->graphsRelations) {
-    ControlRecord* row = CtlAddRow(panel, StackAlignCentre);
+    ControlRecord* row = s->statusRow = CtlAddRow(panel, StackAlignCentre);
     StackBoxSetSpacing(row, 3);
     BusyIndicatorInitClass();
     s->busy = ControlCreateIn(BusyIndicator, row);

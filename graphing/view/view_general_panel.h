@@ -18,6 +18,7 @@ constexpr uint16_t GeneralPanelMostRelations = 16;
 
 struct GeneralPanelState {
   ControlRecord* nameField;
+  ControlRecord* statusRow;  // the busy indicator and the status label
   ControlRecord* busy;
   ControlRecord* status;
   ControlRecord* checkColumn;  // Active and Stop after this pass

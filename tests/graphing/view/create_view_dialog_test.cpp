@@ -2,6 +2,8 @@
 
 #include <set>
 
+#include "dialog_driver.h"
+
 #include "controls/check_box.h"
 #include "controls/edit_field.h"
 #include "controls/popup_menu.h"
@@ -246,4 +248,46 @@ TEST_F(CreateViewDialogTest, CancelAndCloseMakeNoView) {
   Settle();
   EXPECT_TRUE(made_.empty());
   EXPECT_EQ(Title(), "(none)");
+}
+
+// The dialog driven as a user drives it, from the display's waits: a bound retyped so that the range is
+// invalid, Return, the alert answered with Return, the bound typed again and Return makes the view.
+TEST_F(CreateViewDialogTest, DrivenByClicksAndKeys) {
+  CreateViewState* state = Open();
+  auto fieldCentre = [state](int i) {
+    ControlRecord* f = state->fields[i];
+    return ScreenOf(state->window, static_cast<int16_t>(f->x + f->width / 2), static_cast<int16_t>(f->y + f->height / 2));
+  };
+  // A spot of the dialog with no control: left of the diagram, below the buttons' column.
+  const HostPoint empty = ScreenOf(state->window, 90, static_cast<int16_t>(state->panel->height - 4));
+  // The field's own keys: the caret to the end, the text erased, the new text typed.
+  auto retype = [](const std::string& text) {
+    for (int i = 0; i < 8; ++i) DialogDriver::Key(HostVkRight);
+    for (int i = 0; i < 8; ++i) DialogDriver::Key(HostVkBack);
+    DialogDriver::Type(text);
+  };
+  std::string alert;
+  DialogDriver driver;
+  driver.Step("Create View", [&](HostWindow*) {
+    DialogDriver::ClickAt(fieldCentre(0));
+    retype("12");
+    DialogDriver::ClickAt(empty);
+    DialogDriver::Key(HostVkReturn);
+  });
+  driver.Step("", [&](HostWindow*) {
+    alert = AlertMessage();
+    DialogDriver::Key(HostVkReturn);
+  });
+  driver.Step("Create View", [&](HostWindow*) {
+    DialogDriver::ClickAt(fieldCentre(0));
+    retype("-12.5");
+    DialogDriver::ClickAt(empty);
+    DialogDriver::Key(HostVkReturn);
+  });
+  for (int i = 0; i < 2000 && (!driver.AllDone() || made_.empty()); ++i) EventPumpOnceAny();
+  EXPECT_TRUE(driver.AllDone()) << driver.Mismatch();
+  EXPECT_EQ(alert, "The range is invalid.");
+  ASSERT_EQ(made_.size(), 1u);
+  EXPECT_LE(made_[0].axis1Low, -12.5);
+  EXPECT_GT(made_[0].axis1Low, -14);  // widened a little by the fit to the default size
 }

@@ -12,6 +12,7 @@
 #include "graphing/view/panel_fixture.h"
 #include "graphing/view/view_panel_notify.h"
 #include "graphing/work_area.h"
+#include "platform/events/cursor_state.h"
 #include "platform/events/timer_queue.h"
 #include "platform/text/size_text.h"
 #include "platform/text/str.h"
@@ -350,4 +351,26 @@ TEST_F(ColourPanelTest, RowsSwitchAndRestyleRelationsThroughTheGraph) {
   WindowMoveTo(view->window, 10, 330);
   Settle();
   Screenshot("colour_panel");
+}
+
+// Every panel's key tool moves the pointer by one pixel with the arrow keys.
+TEST_F(GeneralPanelTest, ArrowKeysMoveThePointerByOnePixelInEveryPanel) {
+  ViewWindow* view = NewView();
+  struct Case {
+    uint8_t key;
+    int16_t dx, dy;
+  };
+  const Case cases[] = {{KeyCodeRight, 1, 0}, {KeyCodeDown, 0, 1}, {KeyCodeLeft, -1, 0}, {KeyCodeUp, 0, -1}};
+  for (int16_t kind : {ViewPanelGeneral, ViewPanelInformation, ViewPanelColour}) {
+    ViewSwitchPanel(view, kind);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << kind << " " << static_cast<int>(c.key));
+      CursorSetPos(300, 200);
+      PaneKey(view, c.key, 0);
+      int16_t x = 0, y = 0;
+      CursorGetPos(&x, &y);
+      EXPECT_EQ(x, 300 + c.dx);
+      EXPECT_EQ(y, 200 + c.dy);
+    }
+  }
 }
