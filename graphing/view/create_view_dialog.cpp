@@ -118,6 +118,8 @@ void FieldDone(ControlRecord* field, KeyRecord* key) {
   if (i < 0) return;
   CreateViewSetText(state, i, EditFieldText(field));
   if (key && key->ch == KeyCodeTab) EditFieldActivate(state->fields[(i + 1) % 4]);
+  // Return ends entry in the field and, as anywhere in the dialog, presses Create.
+  if (key && key->ch == KeyCodeReturn) PushButtonPress(state->create);
 }
 
 void FieldResized(ControlRecord* field, int16_t width, int16_t height) {

@@ -251,7 +251,8 @@ TEST_F(CreateViewDialogTest, CancelAndCloseMakeNoView) {
 }
 
 // The dialog driven as a user drives it, from the display's waits: a bound retyped so that the range is
-// invalid, Return, the alert answered with Return, the bound typed again and Return makes the view.
+// invalid, a click beside the fields and Return, the alert answered with Return, the bound typed again and
+// Return in the field makes the view.
 TEST_F(CreateViewDialogTest, DrivenByClicksAndKeys) {
   CreateViewState* state = Open();
   auto fieldCentre = [state](int i) {
@@ -281,8 +282,7 @@ TEST_F(CreateViewDialogTest, DrivenByClicksAndKeys) {
   driver.Step("Create View", [&](HostWindow*) {
     DialogDriver::ClickAt(fieldCentre(0));
     retype("-12.5");
-    DialogDriver::ClickAt(empty);
-    DialogDriver::Key(HostVkReturn);
+    DialogDriver::Key(HostVkReturn);  // Return in the field presses Create too
   });
   for (int i = 0; i < 2000 && (!driver.AllDone() || made_.empty()); ++i) EventPumpOnceAny();
   EXPECT_TRUE(driver.AllDone()) << driver.Mismatch();
@@ -290,4 +290,39 @@ TEST_F(CreateViewDialogTest, DrivenByClicksAndKeys) {
   ASSERT_EQ(made_.size(), 1u);
   EXPECT_LE(made_[0].axis1Low, -12.5);
   EXPECT_GT(made_[0].axis1Low, -14);  // widened a little by the fit to the default size
+}
+
+// The arrow keys and Tab focus the field on their side of the diagram (the fields change places in polar), and
+// Tab ending entry moves on in the order axis 1 low, axis 1 high, axis 2 low, axis 2 high.
+TEST_F(CreateViewDialogTest, KeysFocusTheFieldOnTheirSide) {
+  CreateViewState* state = Open();
+  struct Case {
+    bool polar;
+    uint8_t key;
+    int field;
+  };
+  const Case cases[] = {{false, KeyCodeTab, 0},  {false, KeyCodeLeft, 0}, {false, KeyCodeUp, 3},
+                        {false, KeyCodeRight, 1}, {false, KeyCodeDown, 2}, {true, KeyCodeTab, 3},
+                        {true, KeyCodeLeft, 3},   {true, KeyCodeUp, 1},    {true, KeyCodeRight, 2},
+                        {true, KeyCodeDown, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.polar << " " << static_cast<int>(c.key));
+    EditFieldEndEntry(nullptr);
+    WindowKey(state, c.polar ? 'p' : 'c');
+    WindowKey(state, c.key);
+    Settle();
+    EXPECT_EQ(EditFieldInEntry(), state->fields[c.field]);
+  }
+  for (int from = 0; from < 4; ++from) {
+    SCOPED_TRACE(from);
+    EditFieldActivate(state->fields[from]);
+    Settle();
+    ASSERT_EQ(EditFieldInEntry(), state->fields[from]);
+    KeyRecord tab{KeyCodeTab, KeyCodeTab, 0};
+    EditFieldEndEntry(&tab);
+    Settle();
+    EXPECT_EQ(EditFieldInEntry(), state->fields[(from + 1) % 4]);
+  }
+  EditFieldEndEntry(nullptr);
+  CreateViewCancel(state);
 }

@@ -6,6 +6,7 @@
 #include "controls/edit_field.h"
 #include "controls/popup_menu.h"
 #include "controls/push_button.h"
+#include "graphing/graphing_startup.h"
 #include "graphing/view/colour_panel.h"
 #include "graphing/view/info_panel.h"
 #include "graphing/view/info_readouts.h"
@@ -373,4 +374,29 @@ TEST_F(GeneralPanelTest, ArrowKeysMoveThePointerByOnePixelInEveryPanel) {
       EXPECT_EQ(y, 200 + c.dy);
     }
   }
+}
+
+// A picture's colours by depth: the palette's count up to 8 bits, thousands up to 19, millions above.
+TEST(InfoPictureTexts, ColoursByDepth) {
+  GraphingStartup();
+  struct Case {
+    uint16_t depth;
+    uint32_t colours;
+    const char* text;
+  };
+  const Case cases[] = {{1, 2, "2 colours"},
+                        {8, 256, "256 colours"},
+                        {9, 0, "Thousands of colours"},
+                        {19, 0, "Thousands of colours"},
+                        {20, 0, "Millions of colours"},
+                        {24, 0, "Millions of colours"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.depth);
+    char* text = InfoColoursText(c.depth, c.colours);
+    EXPECT_STREQ(text, c.text);
+    StrFree(text);
+  }
+  char* pixels = InfoPixelsText(320, 7);
+  EXPECT_STREQ(pixels, "320x7 pixels");
+  StrFree(pixels);
 }
