@@ -1,7 +1,8 @@
 // The Create View and View Options dialogs' state and checks: the four bound texts of the shown coordinate
 // kind and the saved texts of the other, the axis variables the pop-ups choose, the checks of Create with
 // their alert texts, the perturbation of new bounds and the list of view sizes. Values are stored into the
-// geometry as each field is read, so a failing check leaves the earlier fields' values in it.
+// geometry as each field is read, so a failing check leaves the earlier fields' values in it. A bound is a real
+// with nothing after it but spaces: the scanner reads no exponent, so "2e3" is refused rather than read as 2.
 #pragma once
 #include <cstdint>
 

@@ -1,7 +1,8 @@
 // The Create View and View Options windows over the dialog state: the bound fields and variable pop-ups
 // placed on a small axes diagram, Cartesian and Polar, Create and Cancel; with Ctrl held Create goes through
 // View Options (Start Active, Colour View, the view size). The state lives as long as the window shown and is
-// freed with it; Create hands the geometry to the graph (GraphNewView) and starts the view when asked.
+// freed with it; Create hands the geometry to the graph (GraphNewView) and starts the view when asked. Return
+// presses Create also when it ends entry in a bound field.
 #pragma once
 #include <cstdint>
 

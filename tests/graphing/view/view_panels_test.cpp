@@ -10,6 +10,7 @@
 #include "graphing/view/colour_panel.h"
 #include "graphing/view/info_panel.h"
 #include "graphing/view/info_readouts.h"
+#include "graphing/view/view_color_mode_standin.h"
 #include "graphing/view/panel_fixture.h"
 #include "graphing/view/view_panel_notify.h"
 #include "graphing/work_area.h"
@@ -399,4 +400,32 @@ TEST(InfoPictureTexts, ColoursByDepth) {
   char* pixels = InfoPixelsText(320, 7);
   EXPECT_STREQ(pixels, "320x7 pixels");
   StrFree(pixels);
+}
+
+// The background chooser sets the shown mode's colour; the view's switch to black and white makes every
+// task's work areas black and white, and the Information panel's pair follows.
+TEST_F(InfoPanelTest, BackgroundAndBlackAndWhiteReachTheViewAndTheTasks) {
+  ViewWindow* view = NewView();
+  AddRelation(view, "y=x");
+  ViewSetColorMode(view, 1);
+  ViewSwitchPanel(view, ViewPanelInformation);
+  PaneKey(view, '1', kCtrl);
+  InfoPanelState* s = InfoPanelStateOf(view);
+  ASSERT_NE(s->background, nullptr);
+  ControlRecord* picker = LabelledFirstChild(s->background);
+  const ColorStyle grey{{0x8000, 0x8000, 0x8000}, 1, {0, 0}};
+  static_cast<ColorPickerData*>(picker->classData)->onChange(picker, grey);
+  EXPECT_EQ(ViewCurrentColor(view).red, 0x8000);
+  EXPECT_EQ(ViewGetColor(view, 0).red, 0xFFFF);  // black and white keeps its own
+
+  ViewSetColorMode(view, 0);
+  GraphTask* task = view->relations[0]->task;
+  EXPECT_EQ(task->workColors[0].red, 0);
+  EXPECT_EQ(task->workColors[1].red, 0xFFFF);
+  Color16 first{}, second{};
+  ColorPairGetColors(s->workPair, &first, &second);
+  EXPECT_EQ(first.green, 0);
+  EXPECT_EQ(second.green, 0xFFFF);
+  EXPECT_EQ(static_cast<ColorPickerData*>(picker->classData)->monoOnly, 1);
+  EXPECT_EQ(ViewCurrentColor(view).red, 0xFFFF);
 }
