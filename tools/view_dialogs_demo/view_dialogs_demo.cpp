@@ -1,15 +1,20 @@
 // The Create View dialog on the desktop's display over a stand-in graph of one relation: Create (Ctrl for View
-// Options) makes the view, which graphs the relation; its panels switch with the letter keys. Developer
-// tooling, not part of the program. Usage: curvix-view-dialogs-demo [KEYTEXT]
+// Options) makes the view, which graphs the relation; its panels switch with the letter keys. For a script it
+// prints where the first bound field is ("field X Y"), the view made ("created KIND A1LO A1HI A2LO A2HI W H")
+// and the end of graphing ("finished"). Developer tooling, not part of the program.
+// Usage: curvix-view-dialogs-demo [KEYTEXT]
 #include <cstdio>
 #include <string>
 
 #include "controls/control_kit.h"
+#include "controls/control_record.h"
+#include "graphing/pass_kind.h"
 #include "graphing/view/create_view_dialog.h"
 #include "graphing/view/view_general_panel.h"
 #include "graphing/view/view_startup.h"
 #include "graphing/view/view_window.h"
 #include "platform/events/event_step.h"
+#include "platform/events/timer_queue.h"
 #include "platform/memory/memory.h"
 #include "platform/platform_startup.h"
 #include "platform/windows/window_place.h"
@@ -37,6 +42,17 @@ void DeleteView(Graph* g, ViewWindow* view) {
   if (g->view == view) g->view = nullptr;
   ViewDestroy(view);
 }
+void ReportFinished(void*) {
+  GraphTask* task = gGraph.view ? ViewTaskForRelation(gGraph.view, &gGraph.relation) : nullptr;
+  if (!task) return;
+  if (task->level > PassLevelAborted) {
+    TimerSchedule(ReportFinished, nullptr, 200);
+    return;
+  }
+  std::printf("finished\n");
+  std::fflush(stdout);
+}
+
 ViewWindow* NewView(Graph* g, const ViewGeometry* geometry) {
   if (g->view) return nullptr;
   g->view = ViewNew(g, geometry);
@@ -46,6 +62,10 @@ ViewWindow* NewView(Graph* g, const ViewGeometry* geometry) {
   g->relation.on = true;
   ViewShowWindow(g->view);
   WindowMoveTo(g->view->window, 40, 300);
+  std::printf("created %d %g %g %g %g %d %d\n", geometry->kind, geometry->axis1Low, geometry->axis1High,
+              geometry->axis2Low, geometry->axis2High, geometry->pictureWidth, geometry->pictureHeight);
+  std::fflush(stdout);
+  TimerSchedule(ReportFinished, nullptr, 200);
   return g->view;
 }
 void RenameView(ViewWindow* view, const char* name) { ViewSetName(view, view->graphName, name); }
@@ -110,7 +130,11 @@ int main(int argc, char** argv) {
   VarListTally(variables, 'x');
   ViewGeometry geometry;
   ViewChooseCoordinates(variables, &geometry);
-  CreateViewDialog(&gGraph, variables, &geometry);
+  CreateViewState* state = CreateViewDialog(&gGraph, variables, &geometry);
+  ControlRecord* field = state->fields[0];
+  std::printf("field %d %d\n", state->window->geometry.contentX + field->x + field->width / 2,
+              state->window->geometry.contentY + field->y + field->height / 2);
+  std::fflush(stdout);
   EventRunMainLoop();
   if (gGraph.view) ViewDestroy(gGraph.view);
   ExprFree(gGraph.relation.tree);
