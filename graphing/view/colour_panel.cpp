@@ -12,6 +12,7 @@
 #include "graphing/view/picture_pane.h"
 #include "graphing/view/view_color_mode_standin.h"
 #include "graphing/view/view_decorations.h"
+#include "graphing/view/view_panel_forwarders.h"
 #include "graphing/view/view_panel_keys.h"
 #include "graphing/view/view_window.h"
 #include "platform/events/key_events.h"
@@ -198,14 +199,16 @@ void ColourPanel(ViewWindow* view) {
     if (Relation* r = Ops()->relationAt(view->graph, i)) AddRow(view, s, r);
 }
 
-void ColourPanelRelationAdded(ViewWindow* view, Relation* relation) {
+namespace {
+
+void RelationAdded(ViewWindow* view, Relation* relation) {
   ColourPanelState* s = ColourPanelStateOf(view);
   if (!s || RowOf(s, relation)) return;
   AddRow(view, s, relation);
   ViewRelayout(view);
 }
 
-void ColourPanelRelationRenamed(ViewWindow* view, Relation* relation) {
+void RelationRenamed(ViewWindow* view, Relation* relation, const char*) {
   ColourRow* row = RowOf(ColourPanelStateOf(view), relation);
   if (!row) return;
   CheckBoxSetText(row->box, NameOf(view, relation));
@@ -215,19 +218,19 @@ void ColourPanelRelationRenamed(ViewWindow* view, Relation* relation) {
   ViewRelayout(view);
 }
 
-void ColourPanelRelationStyled(ViewWindow* view, Relation* relation) {
+void RelationStyled(ViewWindow* view, Relation* relation, ColorStyle) {
   if (ColourRow* row = RowOf(ColourPanelStateOf(view), relation)) SetRowStyle(view, row);
 }
 
-void ColourPanelRelationOnOff(ViewWindow* view, Relation* relation, bool on) {
+void RelationOnOff(ViewWindow* view, Relation* relation, bool on) {
   if (ColourRow* row = RowOf(ColourPanelStateOf(view), relation)) CheckBoxSetValue(row->box, on ? 1 : 0, false);
 }
 
-void ColourPanelRelationGraphable(ViewWindow* view, Relation* relation, bool graphable) {
+void RelationValid(ViewWindow* view, Relation* relation, bool graphable) {
   if (ColourRow* row = RowOf(ColourPanelStateOf(view), relation)) ControlSetEnabled(row->box, graphable);
 }
 
-void ColourPanelColorModeChanged(ViewWindow* view) {
+void ColourMode(ViewWindow* view, uint8_t) {
   ColourPanelState* s = ColourPanelStateOf(view);
   if (!s) return;
   const bool colour = ViewColorMode(view) != 0;
@@ -236,3 +239,8 @@ void ColourPanelColorModeChanged(ViewWindow* view) {
   ViewBackgroundChooserFollow(view, s->background);
   LimitPicker(s->tickPicker, colour, TickColour(view));
 }
+
+}  // namespace
+
+const ViewPanelForwarders ColourPanelForwarders{nullptr,       RelationAdded, RelationRenamed, RelationValid,
+                                                RelationOnOff, RelationStyled, ColourMode};

@@ -38,10 +38,5 @@ ColourPanelState* ColourPanelStateOf(ViewWindow* view);  // null unless the pane
 ControlRecord* ViewAddBackgroundChooser(ViewWindow* view, ControlRecord* parent);
 void ViewBackgroundChooserFollow(ViewWindow* view, ControlRecord* chooser);  // the mode's colour and limits
 
-void ColourPanelRelationAdded(ViewWindow* view, Relation* relation);
-void ColourPanelRelationRenamed(ViewWindow* view, Relation* relation);
-void ColourPanelRelationStyled(ViewWindow* view, Relation* relation);
-void ColourPanelRelationOnOff(ViewWindow* view, Relation* relation, bool on);
-void ColourPanelRelationGraphable(ViewWindow* view, Relation* relation, bool graphable);
-// After the view's colour mode changed: the Colour box, the rows' modes and the pickers' limits follow.
-void ColourPanelColorModeChanged(ViewWindow* view);
+// The panel's forwarders (view_panel_forwarders.h): a row for a new relation, its name, style, on switch and
+// graphability; after a colour-mode switch the Colour box, the rows' modes and the pickers' limits follow.

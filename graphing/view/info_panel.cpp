@@ -15,6 +15,7 @@
 #include "graphing/view/colour_panel.h"
 #include "graphing/view/info_readouts.h"
 #include "graphing/view/picture_pane.h"
+#include "graphing/view/view_panel_forwarders.h"
 #include "graphing/view/view_panel_keys.h"
 #include "graphing/view/view_window.h"
 #include "graphing/work_area.h"
@@ -365,24 +366,31 @@ void InfoPanelAddPictureReadouts(ViewWindow* view, const BitmapPort* bitmap) {
   ViewRelayout(view);
 }
 
-void InfoPanelRelationAdded(ViewWindow* view, Relation*) {
+namespace {
+
+void RelationAdded(ViewWindow* view, Relation*) {
   if (InfoPanelState* s = InfoPanelStateOf(view)) RebuildPopup(view, s);
 }
 
-void InfoPanelRelationRenamed(ViewWindow* view, Relation*) {
+void RelationRenamed(ViewWindow* view, Relation*, const char*) {
   if (InfoPanelState* s = InfoPanelStateOf(view)) RebuildPopup(view, s);
 }
 
-void InfoPanelRelationOnOff(ViewWindow* view, Relation*, bool) {
+void RelationOnOff(ViewWindow* view, Relation*, bool) {
   if (InfoPanelState* s = InfoPanelStateOf(view)) {
     FollowWorkColours(view, s);
     InfoPanelRefresh(view);
   }
 }
 
-void InfoPanelColorModeChanged(ViewWindow* view) {
+void ColourMode(ViewWindow* view, uint8_t) {
   InfoPanelState* s = InfoPanelStateOf(view);
   if (!s) return;
   FollowWorkColours(view, s);
   if (s->background) ViewBackgroundChooserFollow(view, s->background);
 }
+
+}  // namespace
+
+const ViewPanelForwarders InfoPanelForwarders{nullptr, RelationAdded, RelationRenamed, nullptr,
+                                              RelationOnOff, nullptr, ColourMode};

@@ -72,7 +72,5 @@ void InfoPanelSelect(ViewWindow* view, int16_t index);
 // The readouts of a picture: its size in bytes and its colours.
 void InfoPanelAddPictureReadouts(ViewWindow* view, const BitmapPort* bitmap);
 
-void InfoPanelRelationAdded(ViewWindow* view, Relation* relation);
-void InfoPanelRelationRenamed(ViewWindow* view, Relation* relation);
-void InfoPanelRelationOnOff(ViewWindow* view, Relation* relation, bool on);
-void InfoPanelColorModeChanged(ViewWindow* view);
+// The panel's forwarders (view_panel_forwarders.h): the pop-up rebuilt for a new or renamed relation, the
+// work-area row following a relation on or off and the colour mode.

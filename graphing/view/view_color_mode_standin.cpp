@@ -1,8 +1,7 @@
 #include "graphing/view/view_color_mode_standin.h"
 
 #include "controls/busy_cursor.h"
-#include "graphing/view/colour_panel.h"
-#include "graphing/view/info_panel.h"
+#include "graphing/view/view_panel_notify.h"
 #include "graphing/view/picture_pane.h"
 #include "graphing/view/view_window.h"
 #include "graphing/work_area.h"
@@ -13,7 +12,7 @@ void ViewApplyColorMode(ViewWindow* view, uint8_t colour) {
   BusyCursorBegin();
   LayerCanvasSetColorMode(view->canvas, colour);
   if (view->pane) PicturePaneSetBackground(view->pane, ViewGetColor(view, colour));
-  ColourPanelColorModeChanged(view);
+  ViewPanelsColourMode(view, colour);
   const ViewGraphOps* ops = ViewGraphOpsGet();
   if (ops->event && !view->destroying) ops->event(view->graph, view, GraphEventViewColourMode);
   ViewInvalidatePicture(view);
@@ -27,5 +26,5 @@ void ViewSetColorMode(ViewWindow* view, uint8_t colour) {
     WorkAreaSetColor(view->relations[i]->task, 0, kBlack);
     WorkAreaSetColor(view->relations[i]->task, 1, kWhite);
   }
-  InfoPanelColorModeChanged(view);
+  ViewPanelsColourMode(view, ViewColorMode(view));
 }

@@ -12,6 +12,7 @@
 #include "controls/push_button.h"
 #include "controls/stack_box.h"
 #include "graphing/view/picture_pane.h"
+#include "graphing/view/view_panel_forwarders.h"
 #include "graphing/view/view_panel_keys.h"
 #include "graphing/view/view_window.h"
 #include "platform/events/timer_queue.h"
@@ -73,7 +74,7 @@ void NameDone(ControlRecord* field, KeyRecord*) {
   if (!text || (view->viewName && std::string_view(text) == view->viewName)) return;
   const ViewGraphOps* ops = ViewGraphOpsGet();
   if (ops->renameView) {
-    ops->renameView(view, text);
+    ops->renameView(view->graph, view, text);
   } else {
     ViewSetName(view, view->graphName, text);
   }
@@ -169,7 +170,9 @@ void GeneralPanelSliceTick(ViewWindow* view, int32_t sliceMs) {
   }
 }
 
-void GeneralPanelRelationAdded(ViewWindow* view, Relation* relation) {
+namespace {
+
+void RelationAdded(ViewWindow* view, Relation* relation) {
   if (!Shown(view)) return;
   GeneralPanelState* s = State(view);
   for (uint16_t i = 0; i < s->relationCount; ++i)
@@ -178,7 +181,7 @@ void GeneralPanelRelationAdded(ViewWindow* view, Relation* relation) {
   ViewRelayout(view);
 }
 
-void GeneralPanelRelationRenamed(ViewWindow* view, Relation* relation) {
+void RelationRenamed(ViewWindow* view, Relation* relation, const char*) {
   if (!Shown(view)) return;
   GeneralPanelState* s = State(view);
   for (uint16_t i = 0; i < s->relationCount; ++i) {
@@ -189,9 +192,16 @@ void GeneralPanelRelationRenamed(ViewWindow* view, Relation* relation) {
   }
 }
 
-void GeneralPanelViewRenamed(ViewWindow* view) {
+void ViewRenamed(ViewWindow* view) {
   if (!Shown(view) || !State(view)->nameField) return;
   EditFieldSetText(State(view)->nameField, view->viewName);
   ControlSizeToFit(State(view)->nameField);
   ViewRelayout(view);
 }
+
+void RelationOnOff(ViewWindow* view, Relation*, bool) { GeneralPanelRefreshStatus(view); }
+
+}  // namespace
+
+const ViewPanelForwarders GeneralPanelForwarders{ViewRenamed, RelationAdded, RelationRenamed, nullptr,
+                                                 RelationOnOff, nullptr, nullptr};

@@ -43,7 +43,5 @@ void GeneralPanelRefreshStatus(ViewWindow* view);
 // The busy indicator's share of a scheduler tick: every 333 ms of slices (each counted as at least 75) one step.
 void GeneralPanelSliceTick(ViewWindow* view, int32_t sliceMs);
 
-// Forwarders: each does nothing unless the General panel is shown.
-void GeneralPanelRelationAdded(ViewWindow* view, Relation* relation);
-void GeneralPanelRelationRenamed(ViewWindow* view, Relation* relation);
-void GeneralPanelViewRenamed(ViewWindow* view);
+// The panel's forwarders (view_panel_forwarders.h): a button for a new relation, its new name, the view's name
+// in the name field, the status refreshed when a relation goes on or off.

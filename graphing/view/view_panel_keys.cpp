@@ -18,7 +18,7 @@ constexpr ArrowStep kArrows[] = {
 
 ViewWindow* ViewOfPane(ControlRecord* pane) { return static_cast<ViewWindow*>(pane->userData); }
 
-bool ViewSharedKeys(ViewWindow* view, KeyRecord* key) {
+bool ViewSharedKeys(ViewWindow* view, const KeyRecord* key) {
   for (const ArrowStep& a : kArrows) {
     if (key->ch != a.code) continue;
     int16_t x = 0, y = 0;

@@ -7,7 +7,7 @@ struct KeyRecord;
 struct ViewWindow;
 
 // True when the key was one of them.
-bool ViewSharedKeys(ViewWindow* view, KeyRecord* key);
+bool ViewSharedKeys(ViewWindow* view, const KeyRecord* key);
 // The key tool of panels that have no keys of their own.
 void ViewSharedKeyTool(ControlRecord* pane, KeyRecord* key);
 // The view whose pane this is.

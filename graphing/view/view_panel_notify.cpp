@@ -1,33 +1,48 @@
 #include "graphing/view/view_panel_notify.h"
 
-#include "graphing/view/colour_panel.h"
-#include "graphing/view/info_panel.h"
-#include "graphing/view/view_general_panel.h"
+#include "graphing/view/view_panel_forwarders.h"
 #include "graphing/view/view_window.h"
 
-void ViewPanelsRelationAdded(ViewWindow* view, Relation* relation) {
-  GeneralPanelRelationAdded(view, relation);
-  InfoPanelRelationAdded(view, relation);
-  ColourPanelRelationAdded(view, relation);
+namespace {
+
+const ViewPanelForwarders* Shown(const ViewWindow* view) {
+  switch (view->panelKind) {
+    case ViewPanelGeneral: return &GeneralPanelForwarders;
+    case ViewPanelInformation: return &InfoPanelForwarders;
+    case ViewPanelColour: return &ColourPanelForwarders;
+    default: return nullptr;
+  }
+}
+
+template <typename Fn, typename... Args>
+void Forward(ViewWindow* view, Fn ViewPanelForwarders::*slot, Args... args) {
+  const ViewPanelForwarders* f = Shown(view);
+  if (f && f->*slot) (f->*slot)(view, args...);
+}
+
+}  // namespace
+
+void ViewRenameRelation(ViewWindow* view, Relation* relation, const char* name) {
+  Forward(view, &ViewPanelForwarders::relationRenamed, relation, name);
+}
+
+void ViewSetRelationValid(ViewWindow* view, Relation* relation, bool valid) {
+  Forward(view, &ViewPanelForwarders::relationValid, relation, valid);
+}
+
+void ViewAddRelationToPanels(ViewWindow* view, Relation* relation) {
+  Forward(view, &ViewPanelForwarders::relationAdded, relation);
   ViewRelayout(view);
 }
 
-void ViewPanelsRelationRenamed(ViewWindow* view, Relation* relation) {
-  GeneralPanelRelationRenamed(view, relation);
-  InfoPanelRelationRenamed(view, relation);
-  ColourPanelRelationRenamed(view, relation);
-}
-
-void ViewPanelsRelationStyled(ViewWindow* view, Relation* relation) { ColourPanelRelationStyled(view, relation); }
-
 void ViewPanelsRelationOnOff(ViewWindow* view, Relation* relation, bool on) {
-  GeneralPanelRefreshStatus(view);
-  InfoPanelRelationOnOff(view, relation, on);
-  ColourPanelRelationOnOff(view, relation, on);
+  Forward(view, &ViewPanelForwarders::relationOnOff, relation, on);
 }
 
-void ViewPanelsRelationGraphable(ViewWindow* view, Relation* relation, bool graphable) {
-  ColourPanelRelationGraphable(view, relation, graphable);
+void ViewPanelsRelationStyled(ViewWindow* view, Relation* relation, ColorStyle style) {
+  Forward(view, &ViewPanelForwarders::relationStyle, relation, style);
 }
 
-void ViewPanelsViewRenamed(ViewWindow* view) { GeneralPanelViewRenamed(view); }
+void ViewPanelsViewRenamed(ViewWindow* view) { Forward(view, &ViewPanelForwarders::viewRenamed); }
+
+void ViewPanelsColourMode(ViewWindow* view, uint8_t colour) { Forward(view, &ViewPanelForwarders::colourMode, colour); }

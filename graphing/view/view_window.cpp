@@ -284,7 +284,7 @@ void ViewSetRelationStyle(ViewWindow* view, Relation* relation, ColorStyle style
   GraphTask* task = ViewTaskForRelation(view, relation);
   if (!task) return;
   RelationLayerSetStyle(task->layer, style);
-  ViewPanelsRelationStyled(view, relation);
+  ViewPanelsRelationStyled(view, relation, style);
   ViewScheduleChangeNotice(view);
 }
 

@@ -41,7 +41,7 @@ struct ViewGraphOps {
   // GraphOpenRelationWindow, GraphRelationGraphable, GraphRelationOn/Off, GraphSetRelationStyle, and the
   // graph's relations in order with their names, styles and on flags.
   ViewWindow* (*newView)(Graph* graph, const ViewGeometry* geometry);
-  void (*renameView)(ViewWindow* view, const char* name);
+  void (*renameView)(Graph* graph, ViewWindow* view, const char* name);
   void (*openRelationWindow)(Graph* graph, Relation* relation);
   bool (*relationGraphable)(Graph* graph, Relation* relation);
   void (*relationOn)(Graph* graph, Relation* relation, int16_t flag);

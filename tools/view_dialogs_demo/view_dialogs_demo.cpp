@@ -68,7 +68,7 @@ ViewWindow* NewView(Graph* g, const ViewGeometry* geometry) {
   TimerSchedule(ReportFinished, nullptr, 200);
   return g->view;
 }
-void RenameView(ViewWindow* view, const char* name) { ViewSetName(view, view->graphName, name); }
+void RenameView(Graph*, ViewWindow* view, const char* name) { ViewSetName(view, view->graphName, name); }
 void OpenRelationWindow(Graph*, Relation*) { std::printf("open the relation window\n"); }
 bool Graphable(Graph*, Relation*) { return true; }
 void RelationOn(Graph* g, Relation* r, int16_t) {

@@ -37,7 +37,7 @@ class PanelTest : public ViewTest {
       graph->views.push_back(view);
       return view;
     };
-    ops.renameView = [](ViewWindow* view, const char* name) {
+    ops.renameView = [](Graph*, ViewWindow* view, const char* name) {
       Self()->renamed_.push_back(name);
       ViewSetName(view, view->graphName, name);
     };

@@ -71,11 +71,11 @@ TEST_F(GeneralPanelTest, NameFieldRenamesTheViewAndButtonsOpenRelations) {
   EXPECT_STREQ(EditFieldText(view->general.nameField), "Wide");
 
   info_[first].name = "Circle";
-  ViewPanelsRelationRenamed(view, first);
+  ViewRenameRelation(view, first, "Circle");
   EXPECT_STREQ(static_cast<PushButtonData*>(g.relationButtons[0]->classData)->label, "Circle");
   Relation* third = AddRelation(view, "y=-x");
-  ViewPanelsRelationAdded(view, third);
-  ViewPanelsRelationAdded(view, third);
+  ViewAddRelationToPanels(view, third);
+  ViewAddRelationToPanels(view, third);
   EXPECT_EQ(view->general.relationCount, 3u);
 }
 
@@ -345,9 +345,9 @@ TEST_F(ColourPanelTest, RowsSwitchAndRestyleRelationsThroughTheGraph) {
   ops_.relationOn(&graph_, r, 1);
   EXPECT_EQ(CheckBoxValue(row.box), 1);
   info_[r].name = "Line";
-  ViewPanelsRelationRenamed(view, r);
+  ViewRenameRelation(view, r, "Line");
   EXPECT_STREQ(static_cast<CheckBoxData*>(row.box->classData)->label, "Line");
-  ViewPanelsRelationGraphable(view, r, false);
+  ViewSetRelationValid(view, r, false);
   EXPECT_FALSE(row.box->flags & ControlEnabled);
   ViewShowWindow(view);
   WindowMoveTo(view->window, 10, 330);
