@@ -429,3 +429,28 @@ TEST_F(InfoPanelTest, BackgroundAndBlackAndWhiteReachTheViewAndTheTasks) {
   EXPECT_EQ(static_cast<ColorPickerData*>(picker->classData)->monoOnly, 1);
   EXPECT_EQ(ViewCurrentColor(view).red, 0xFFFF);
 }
+
+// A relation removed while the panel shows it, and a view closed with the panel's refresh pending: nothing is
+// read after it went.
+TEST_F(InfoPanelTest, RemovedRelationsAndClosedViewsLeaveNothingPending) {
+  ViewWindow* view = NewView();
+  Relation* r = AddRelation(view, "x^2+y^2=4");
+  ViewStartGraphing(view);
+  for (int i = 0; i < 3; ++i) EventPumpOnceAny();
+  ViewSwitchPanel(view, ViewPanelInformation);
+  PaneKey(view, '1', kCtrl);
+  InfoPanelState* s = InfoPanelStateOf(view);
+  ASSERT_NE(s->showWork, nullptr);
+  CheckBoxSetValue(s->showWork, 1, true);
+  ViewRemoveRelation(view, r);
+  CheckBoxSetValue(s->showWork, 0, true);
+  CheckBoxSetValue(s->showWork, 1, true);
+  RunTimersFor(1000);
+  ViewSwitchPanel(view, ViewPanelGeneral);
+  ViewSwitchPanel(view, ViewPanelInformation);
+  ASSERT_NE(InfoPanelStateOf(view)->timer, nullptr);
+  WindowCallNotify(view->window, WindowSlotClosing);
+  EXPECT_TRUE(graph_.views.empty());
+  RunTimersFor(1000);
+  for (int i = 0; i < 10; ++i) EventPumpOnceAny();
+}
