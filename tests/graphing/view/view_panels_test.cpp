@@ -6,6 +6,7 @@
 #include "controls/edit_field.h"
 #include "controls/popup_menu.h"
 #include "controls/push_button.h"
+#include "controls/stack_box.h"
 #include "graphing/graphing_startup.h"
 #include "graphing/view/colour_panel.h"
 #include "graphing/view/info_panel.h"
@@ -453,4 +454,22 @@ TEST_F(InfoPanelTest, RemovedRelationsAndClosedViewsLeaveNothingPending) {
   EXPECT_TRUE(graph_.views.empty());
   RunTimersFor(1000);
   for (int i = 0; i < 10; ++i) EventPumpOnceAny();
+}
+
+// A picture's readouts: its size in bytes, its colours and, with the size preference, its pixels.
+TEST_F(InfoPanelTest, APicturesReadoutsGiveItsBytesColoursAndPixels) {
+  ViewWindow* view = NewView();
+  ViewSwitchPanel(view, ViewPanelInformation);
+  BitmapPort* picture = BmpNewMono(40, 30);
+  ASSERT_NE(picture, nullptr);
+  const uint16_t before = StackBoxChildCount(view->panelContainer);
+  InfoPanelAddPictureReadouts(view, picture);
+  ASSERT_EQ(StackBoxChildCount(view->panelContainer), before + 3);
+  char bytes[64];
+  FmtByteSize(static_cast<uint32_t>(picture->byteSize), bytes, sizeof bytes);
+  EXPECT_EQ(LabelText(StackBoxChildAt(view->panelContainer, before)), bytes);
+  EXPECT_EQ(LabelText(StackBoxChildAt(view->panelContainer, before + 1)), "2 colours");
+  EXPECT_EQ(LabelText(StackBoxChildAt(view->panelContainer, before + 2)), "40x30 pixels");
+  EXPECT_EQ(InfoPanelStateOf(view)->kind, 2);
+  BmpFree(picture);
 }
