@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "app/app_shell.h"
-#include "app/create_view_standin.h"
 #include "app/doc_commands.h"
 #include "app/preferences_record.h"
 #include "controls/alert.h"
 #include "controls/busy_cursor.h"
 #include "controls/window_helpers.h"
 #include "graphing/layer_canvas.h"
+#include "graphing/view/create_view_dialog.h"
 #include "platform/events/key_events.h"
 #include "platform/files/file_spec.h"
 #include "platform/graphics/main_port.h"
@@ -262,6 +262,8 @@ int16_t Extent(int32_t low, int32_t high) { return static_cast<int16_t>(high - l
 
 int32_t FloorHalf(int32_t v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); }
 
+void OpenRelationWindowOp(Graph* graph, Relation* relation) { GraphOpenRelationWindow(graph, relation); }
+
 // An active view is saved as a picture; when it stops being active the current graph is the target again.
 void ViewSaveTargetOp(ViewWindow* view) {
   if (view) {
@@ -311,6 +313,17 @@ void GraphInstallOps() {
   views.renameView = GraphRenameView;
   views.bindPrintMenu = GraphBindPrintMenu;
   views.setSaveTarget = ViewSaveTargetOp;
+  views.newView = GraphNewView;
+  views.openRelationWindow = OpenRelationWindowOp;
+  views.relationGraphable = GraphRelationGraphable;
+  views.relationOn = GraphRelationOn;
+  views.relationOff = GraphRelationOff;
+  views.setRelationStyle = GraphSetRelationStyle;
+  views.relationCount = GraphRelationCount;
+  views.relationAt = GraphRelationAt;
+  views.relationName = GraphRelationName;
+  views.relationStyle = GraphRelationStyle;
+  views.relationIsOn = GraphRelationIsOn;
   ViewSetGraphOps(&views);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/text/formatter.h"
 #include "platform/text/scanner.h"
 #include "platform/text/str.h"
+#include "relations/eval/variable_list.h"
 #include "relations/expr/real_text.h"
 
 namespace {
@@ -43,6 +44,14 @@ void ReplaceText(char** slot, char* text) {
 
 int PolarIndex(const ViewGeometry* g) { return g->kind == ViewKindPolar ? 1 : 0; }
 
+// A bound is a real and nothing after it but spaces: the scanner reads no exponent, and "2e3" must not become 2.
+bool ScanBound(const char* text, double* value) {
+  if (!ScanRealText(text, value)) return false;
+  for (const char* c = text + ScanLastResult()->consumed; *c; ++c)
+    if (*c != ' ') return false;
+  return true;
+}
+
 }  // namespace
 
 CreateViewState* CreateViewStateNew(Graph* graph, const ViewGeometry* geometry) {
@@ -68,6 +77,7 @@ CreateViewState* CreateViewStateNew(Graph* graph, const ViewGeometry* geometry) 
 }
 
 void CreateViewStateFree(CreateViewState* state) {
+  VarListFree(state->variables);
   for (int i = 0; i < 4; ++i) {
     StrFree(state->texts[i]);
     StrFree(state->saved[i]);
@@ -101,7 +111,7 @@ bool CreateViewCheckBounds(CreateViewState* state, char** message, int* field) {
   *message = nullptr;
   for (int i = 0; i < 4; ++i) {
     double value = 0;
-    if (!ScanRealText(state->texts[i], &value)) {
+    if (!ScanBound(state->texts[i], &value)) {
       *message = FormatNewString(StringListGet(kNotANumber[i][polar]), static_cast<const char*>(state->texts[i]));
       *field = i;
       return false;

@@ -1,13 +1,18 @@
 // The Create View and View Options dialogs' state and checks: the four bound texts of the shown coordinate
 // kind and the saved texts of the other, the axis variables the pop-ups choose, the checks of Create with
 // their alert texts, the perturbation of new bounds and the list of view sizes. Values are stored into the
-// geometry as each field is read, so a failing check leaves the earlier fields' values in it.
+// geometry as each field is read, so a failing check leaves the earlier fields' values in it. A bound is a real
+// with nothing after it but spaces: the scanner reads no exponent, so "2e3" is refused rather than read as 2.
 #pragma once
 #include <cstdint>
 
+#include "graphing/axes_plan.h"
 #include "graphing/view_geometry.h"
 
+struct ControlRecord;
 struct Graph;
+struct VariableList;
+struct WindowRecord;
 
 constexpr uint16_t ViewSizeListMost = 49;
 constexpr int32_t ViewSizeListLargestSide = 3072;
@@ -19,6 +24,8 @@ struct ViewSizeList {
 };
 
 struct CreateViewState {
+  WindowRecord* window;  // the dialog shown, or null
+  ControlRecord* root;   // the window's control whose disposal frees the state
   Graph* graph;
   ViewGeometry geometry;
   char* texts[4];  // the bound fields: axis 1 low, axis 1 high, axis 2 low, axis 2 high
@@ -27,6 +34,16 @@ struct CreateViewState {
   uint8_t optionsMode;
   uint8_t startActive;
   ViewSizeList sizes;
+  VariableList* variables;  // owned; null for a state made without a dialog
+  AxesPlan preview;
+  ControlRecord* panel;
+  ControlRecord* fields[4];
+  ControlRecord* popups[2];
+  ControlRecord* cartesian;
+  ControlRecord* polar;
+  ControlRecord* create;
+  ControlRecord* cancel;
+  ControlRecord* sizePopup;
 };
 
 // The state for a geometry from ViewChooseCoordinates: texts of its bounds and saved texts of the other kind.

@@ -56,3 +56,15 @@ char* InfoTimeText(uint32_t cpuMs, uint32_t realMs, bool showCpu, bool showReal)
 char* InfoDimensionsText(uint16_t variables) {
   return FormatNewString(StringListGet(kDimensions), static_cast<int32_t>(variables));
 }
+
+char* InfoColoursText(uint16_t depth, uint32_t colours) {
+  constexpr uint16_t kColours = 360, kThousands = 361, kMillions = 362;
+  if (depth > 19) return Copy(kMillions);
+  if (depth > 8) return Copy(kThousands);
+  return FormatNewString(StringListGet(kColours), static_cast<int32_t>(colours));
+}
+
+char* InfoPixelsText(int32_t width, int32_t height) {
+  constexpr uint16_t kPixels = 292;
+  return FormatNewString(StringListGet(kPixels), width, height);
+}

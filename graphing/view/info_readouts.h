@@ -11,3 +11,6 @@ char* InfoEvaluationsText(double evaluations);
 // showCpu, showReal: which times the preferences show (real alone, both, or CPU alone).
 char* InfoTimeText(uint32_t cpuMs, uint32_t realMs, bool showCpu, bool showReal);
 char* InfoDimensionsText(uint16_t variables);
+// A picture's colours: thousands above 8 and up to 19 bits, millions above, else the palette's count.
+char* InfoColoursText(uint16_t depth, uint32_t colours);
+char* InfoPixelsText(int32_t width, int32_t height);

@@ -15,7 +15,10 @@
 #include "graphing/graph_scheduler.h"
 #include "graphing/graph_task.h"
 #include "graphing/pass_kind.h"
+#include "graphing/view/colour_panel.h"
+#include "graphing/view/info_panel.h"
 #include "graphing/view/picture_pane.h"
+#include "graphing/view/view_panel_forwarders.h"
 #include "graphing/view/view_decorations.h"
 #include "graphing/view_reexpress.h"
 #include "platform/events/timer_queue.h"
@@ -690,16 +693,20 @@ void ViewSliceTick(ViewWindow* view, SliceParams* slice) {
   }
   // The busy indicator turns only while there is work: a finished view stays still.
   if (work) GeneralPanelSliceTick(view, slice->totalMs - spentBefore);
+  InfoPanelRefresh(view);
   if (view->status && view->status->highestLevel != levelBefore && view->stopAfterPass) ViewSetActive(view, false);
 }
 
 // --- Naming, colours ---
 
 void ViewSetName(ViewWindow* view, const char* graphName, const char* viewName) {
+  // Copied before the old names go: a caller may pass the view's own names back.
+  char* graph = StrDuplicate(graphName);
+  char* name = StrDuplicate(viewName);
   StrFree(view->graphName);
   StrFree(view->viewName);
-  view->graphName = StrDuplicate(graphName);
-  view->viewName = StrDuplicate(viewName);
+  view->graphName = graph;
+  view->viewName = name;
   char* title = WindowTitle(view);
   WindowSetTitle(view->window, title);
   StrFree(title);
@@ -943,9 +950,9 @@ struct ViewPanelEntry {
 };
 
 constexpr ViewPanelEntry kPanels[ViewPanelKindCount] = {
-    {GeneralPanel, nullptr},  // General
-    {nullptr, nullptr},       // Information
-    {nullptr, nullptr},       // Colour
+    {GeneralPanel, &GeneralPanelForwarders},  // General
+    {InfoPanel, &InfoPanelForwarders},      // Information
+    {ColourPanel, &ColourPanelForwarders},  // Colour
     {nullptr, nullptr},       // Ticks
     {nullptr, nullptr},       // Zoom
     {nullptr, nullptr},       // Draw

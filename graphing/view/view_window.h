@@ -75,6 +75,20 @@ struct ViewGraphOps {
   void (*bindPrintMenu)(Graph* graph);              // null graph: unbind
   void (*setSaveTarget)(ViewWindow* view);          // null view: the view is no longer the target
   void (*renameView)(Graph* graph, ViewWindow* view, const char* name);  // ViewRename
+  // The dialogs' and panels' part: GraphNewView (null when memory is short; the graph alerts), ViewRename,
+  // GraphOpenRelationWindow, GraphRelationGraphable, GraphRelationOn/Off, GraphSetRelationStyle, and the
+  // graph's relations in order with their names, styles and on flags.
+  ViewWindow* (*newView)(Graph* graph, const ViewGeometry* geometry);
+  void (*openRelationWindow)(Graph* graph, Relation* relation);
+  bool (*relationGraphable)(Graph* graph, Relation* relation);
+  void (*relationOn)(Graph* graph, Relation* relation, int16_t flag);
+  void (*relationOff)(Graph* graph, Relation* relation);
+  void (*setRelationStyle)(Graph* graph, Relation* relation, ColorStyle style);
+  uint16_t (*relationCount)(Graph* graph);
+  Relation* (*relationAt)(Graph* graph, uint16_t index);
+  const char* (*relationName)(Graph* graph, Relation* relation);
+  ColorStyle (*relationStyle)(Graph* graph, Relation* relation);
+  bool (*relationIsOn)(Graph* graph, Relation* relation);
 };
 void ViewSetGraphOps(const ViewGraphOps* ops);
 const ViewGraphOps* ViewGraphOpsGet();

@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "app/app_shell.h"
-#include "app/create_view_standin.h"
+#include "graphing/view/create_view_dialog.h"
+#include "platform/resources/string_list.h"
+#include "platform/events/modal_state.h"
+#include "platform/windows/window_show.h"
 #include "app/graph.h"
 #include "graphing/view/view_window.h"
 #include "controls/caption_box.h"
@@ -36,7 +39,7 @@ class GraphTest : public BoxTest {
   }
 
   void TearDown() override {
-    CreateViewStandinCancel();
+    if (CreateViewState* dialog = OpenCreateView()) CreateViewCancel(dialog);
     AppCloseAllGraphsForTest();
     ViewSetGraphOps(nullptr);
     RelationWindowSetGraphOps(nullptr);
@@ -119,6 +122,17 @@ class GraphTest : public BoxTest {
   static ViewWindow* NewPictureView(Graph* graph) { return GraphNewPictureView(graph, BmpNewMono(40, 30)); }
 
   static std::string Title(WindowRecord* w) { return w->title ? w->title : ""; }
+  // The Create View dialog when it is the modal window, or null.
+  static CreateViewState* OpenCreateView() {
+    WindowRecord* w = WindowModalWindow();
+    if (!w || !w->userData || Title(w) != StringListGet(28)) return nullptr;  // "Create View"
+    return static_cast<CreateViewState*>(w->userData);
+  }
+  // Create pressed in the open dialog (with its own defaults): the view made, or null.
+  static ViewWindow* CreateViewFromDialog() {
+    CreateViewState* dialog = OpenCreateView();
+    return dialog ? CreateViewCreate(dialog) : nullptr;
+  }
 
  private:
   static void Collect(ControlRecord* c, std::vector<std::string>* out) {

@@ -219,9 +219,9 @@ TEST_F(GraphTest, ReturnInANewGraphOpensCreateViewAndTheRelationIsGraphed) {
   Settle();
   auto* relation = static_cast<Relation*>(graph->relations.items[0]);
   EXPECT_TRUE(relation->parsed && relation->on);
-  ASSERT_TRUE(CreateViewStandinIsOpen());
-  EXPECT_EQ(CreateViewStandinGeometry()->kind, 1);  // x and y: Cartesian
-  ViewWindow* view = CreateViewStandinCreate();
+  ASSERT_NE(OpenCreateView(), nullptr);
+  EXPECT_EQ(OpenCreateView()->geometry.kind, 1);  // x and y: Cartesian
+  ViewWindow* view = CreateViewFromDialog();
   ASSERT_NE(view, nullptr);
   ASSERT_EQ(view->relationCount, 1u);
   EXPECT_TRUE(view->active);
@@ -241,7 +241,7 @@ TEST_F(GraphTest, ReturnInANewGraphOpensCreateViewAndTheRelationIsGraphed) {
   Type(win, "\t");  // back into the box: Return outside every box does nothing
   Key(win, KeyCodeReturn);
   Settle();
-  EXPECT_FALSE(CreateViewStandinIsOpen());
+  EXPECT_EQ(OpenCreateView(), nullptr);
   EXPECT_EQ(Title(WindowFrontmost(nullptr)), Title(view->window));
   EXPECT_EQ(graph->views.count, 1u);
 }
@@ -254,7 +254,7 @@ TEST_F(GraphTest, ReturnStopsAtTheFirstRelationWindowWithAnIncompleteLine) {
   Type(second, "y=");
   Key(first, KeyCodeReturn);
   Settle();
-  EXPECT_FALSE(CreateViewStandinIsOpen());
+  EXPECT_EQ(OpenCreateView(), nullptr);
   std::vector<std::string> alerts = AlertTexts();
   ASSERT_EQ(alerts.size(), 1u);
   EXPECT_NE(alerts[0].find("Relation #2"), std::string::npos);
@@ -324,7 +324,7 @@ TEST_F(GraphTest, CloseGraphTakesDownEveryWindowAndItsFileItemOnce) {
   RelationWindow* a = GraphNewRelation(first);
   Type(a, "x^2+y^2=1");
   Key(a, KeyCodeReturn);
-  CreateViewStandinCreate();
+  CreateViewFromDialog();
   NewView(first);
   RelationWindow* b = GraphNewRelation(first);
   Type(b, "y=x");

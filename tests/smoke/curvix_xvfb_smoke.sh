@@ -2,8 +2,9 @@
 # The program on a real display: a private Xvfb, curvix on SDL2, focused with xdotool (there is no window
 # manager). The start-up's library warning must look exactly as the headless display composes it; Return answers
 # it and the title window shows; a first key finishes its picture (screenshot), a second closes it and opens
-# "Graph #1" with its first relation window, into which x^2+y^2=1 and Return are typed (screenshot: the equation
-# drawn). Idle, the program must use under 5% of a core over 2 s; Alt+Ctrl+Q (Quit) must end it with status 0
+# "Graph #1" with its first relation window, into which x^2+y^2=1 is typed (screenshot: the equation drawn);
+# Return opens Create View, whose Return makes the view, in which the circle is graphed (screenshot: a ring of
+# the relation's colour, as wide as it is high, centred on the picture). Idle, the program must use under 5% of a core over 2 s; Alt+Ctrl+Q (Quit) must end it with status 0
 # and clean under LeakSanitizer, and so must SIGTERM once the warning is answered.
 # Usage: curvix_xvfb_smoke.sh CURVIX HEADLESS_SCREEN LSAN_SUPPRESSIONS OUT_DIR
 set -euo pipefail
@@ -51,10 +52,17 @@ sleep 1
 alive "after the title window closed"
 shot relation-empty
 xdotool type --delay 50 'x^2+y^2=1'
-xdotool key Return
 sleep 1
 alive "after typing a relation"
 shot relation
+xdotool key Return
+sleep 1
+alive "after Return opened Create View"
+shot create-view
+xdotool key Return
+sleep 4
+alive "after Create made the view"
+shot view
 
 python3 - "$out" <<'PY'
 import sys
@@ -107,15 +115,41 @@ assert len(colours) > 20, ('the title picture has too few colours', len(colours)
 print('title window: %dx%d at (%d, %d), %d colours sampled' % (bw, bh, box[0], box[1], len(colours)))
 
 empty, typed = read_ppm(out + '/relation-empty.ppm'), read_ppm(out + '/relation.ppm')
-win = box_of(empty, lambda x, y: px(empty, x, y) != workspace)
-assert win, 'no relation window after the title window closed'
+assert box_of(empty, lambda x, y: px(empty, x, y) != workspace), 'no relation window after the title window closed'
+win = box_of(typed, lambda x, y: px(typed, x, y) != workspace)  # the window grows with its equation
 changed = box_of(typed, lambda x, y: px(typed, x, y) != px(empty, x, y))
 assert changed, 'typing drew nothing'
 inside = win[0] <= changed[0] and changed[2] <= win[2] and win[1] <= changed[1] and changed[3] <= win[3]
 print('relation window at %s; typing changed %s' % (win, changed))
 assert inside, 'typing changed pixels outside the relation window'
+
+dialog = read_ppm(out + '/create-view.ppm')
+opened = box_of(dialog, lambda x, y: px(dialog, x, y) != px(typed, x, y))
+assert opened, 'Return opened no Create View dialog'
+print('Create View at %s' % (opened,))
+
+# The view: what changed outside the relation window; the relation's colour is the commonest strong colour there
+# that title bars do not have.
+view = read_ppm(out + '/view.ppm')
+bars = {px(view, x, y) for x in range(0, w) for y in (12, 208)}
+outside = lambda x, y: not (win[0] <= x <= win[2] and win[1] <= y <= win[3])
+counts = {}
+for y in range(45, h - 8):
+    for x in range(8, 880):
+        c = px(view, x, y)
+        if outside(x, y) and c != px(typed, x, y) and max(c) - min(c) > 60 and c not in bars:
+            counts[c] = counts.get(c, 0) + 1
+assert counts, 'no view with a coloured graph'
+colour = max(counts, key=counts.get)
+ring = box_of(view, lambda x, y: outside(x, y) and px(view, x, y) == colour)
+rw, rh = ring[2] - ring[0], ring[3] - ring[1]
+cx, cy = (ring[0] + ring[2]) // 2, (ring[1] + ring[3]) // 2
+print('view: the relation colour %s over %s (%d pixels)' % (colour, ring, counts[colour]))
+assert rw > 20 and abs(rw - rh) <= max(4, rw // 10), ('the curve is not as wide as it is high', ring)
+assert px(view, cx, cy) != colour, 'the circle is filled: x^2+y^2=1 is a curve'
 PY
 
+# Graphed to the end, the program waits.
 ticks() { awk '{print $14 + $15}' "/proc/$app/stat"; }
 before=$(ticks); sleep 2; after=$(ticks)
 hz=$(getconf CLK_TCK)

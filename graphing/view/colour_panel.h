@@ -1,0 +1,42 @@
+// The Colour panel of a view: the Colour switch (on screens with more than two colours), Blend, the
+// background colour, the decorations' colour with the Ticks switch, and one row per relation of the graph
+// (its colour or pattern and its on switch). Ctrl + digit switches relation d on or off (0 the tenth), Ctrl +
+// B, C and T click Blend, Colour and Ticks. The panel's state lives with its container; the forwarders do
+// nothing unless the panel is shown.
+#pragma once
+#include <cstdint>
+
+struct ControlRecord;
+struct Relation;
+struct ViewWindow;
+
+constexpr uint16_t ColourPanelMostRelations = 16;
+
+struct ColourRow {
+  Relation* relation;
+  ControlRecord* row;  // a centred row: the picker (child 0) and the check box
+  ControlRecord* picker;
+  ControlRecord* box;
+};
+
+struct ColourPanelState {
+  ControlRecord* colourBox;  // null on a screen of two colours
+  ControlRecord* blendBox;   // null for picture views
+  ControlRecord* background;
+  ControlRecord* decorations;  // the row of the tick picker and the Ticks box
+  ControlRecord* tickPicker;
+  ControlRecord* ticksBox;
+  uint16_t rowCount;
+  ColourRow rows[ColourPanelMostRelations];
+};
+
+void ColourPanel(ViewWindow* view);
+ColourPanelState* ColourPanelStateOf(ViewWindow* view);  // null unless the panel is shown
+
+// A background colour chooser for the view's current mode (limited to black and white in that mode); a
+// change sets the view's current colour under the busy cursor. The Information panel shows one too.
+ControlRecord* ViewAddBackgroundChooser(ViewWindow* view, ControlRecord* parent);
+void ViewBackgroundChooserFollow(ViewWindow* view, ControlRecord* chooser);  // the mode's colour and limits
+
+// The panel's forwarders (view_panel_forwarders.h): a row for a new relation, its name, style, on switch and
+// graphability; after a colour-mode switch the Colour box, the rows' modes and the pickers' limits follow.
