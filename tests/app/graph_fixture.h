@@ -128,10 +128,14 @@ class GraphTest : public BoxTest {
     if (!w || !w->userData || Title(w) != StringListGet(28)) return nullptr;  // "Create View"
     return static_cast<CreateViewState*>(w->userData);
   }
-  // Create pressed in the open dialog (with its own defaults): the view made, or null.
+  // Create pressed in the open dialog (its default bounds, checked and fitted): the view made, or null.
   static ViewWindow* CreateViewFromDialog() {
     CreateViewState* dialog = OpenCreateView();
-    return dialog ? CreateViewCreate(dialog) : nullptr;
+    if (!dialog) return nullptr;
+    Graph* graph = dialog->graph;
+    const uint32_t before = graph->views.count;
+    if (!CreateViewPressCreate(dialog) || graph->views.count == before) return nullptr;
+    return static_cast<ViewWindow*>(graph->views.items[graph->views.count - 1]);
   }
 
  private:
