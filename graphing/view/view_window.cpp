@@ -8,7 +8,12 @@
 #include "controls/window_helpers.h"
 #include "graphing/graph_scheduler.h"
 #include "graphing/view/picture_pane.h"
+#include "graphing/view/one_point_panel.h"
+#include "graphing/view/ticks_panel.h"
+#include "graphing/view/two_point_panel.h"
 #include "graphing/view/view_decorations.h"
+#include "graphing/view/view_panel_state.h"
+#include "graphing/view/zoom_panel.h"
 #include "graphing/view_reexpress.h"
 #include "platform/events/timer_queue.h"
 #include "platform/graphics/draw_context.h"
@@ -153,6 +158,7 @@ ViewWindow* ViewNew(Graph* graph, const ViewGeometry* geometry) {
   view->pictureRect = Rect16{0, 0, h, w};
   view->drawnArea = view->pictureRect;
   view->ticks = *ViewDefaultTickSettings();
+  ViewPanelStateInit(view);
 
   char* title = WindowTitle(view);
   view->window = WindowCreateAt(nullptr, title, kViewWindowFlags, 0, 0, S(w + 2 * kContentMargin),
@@ -191,6 +197,7 @@ void ViewDestroy(ViewWindow* view) {
   view->destroying = 1;
   if (WindowFrontmost(nullptr) == view->window) OnDeactivate(view->window);
   ViewSwitchPanel(view, ViewPanelNone);
+  ViewPanelStateFree(view);
   ViewDecorationsFree(view);
   if (view->active) GraphSchedulerRemoveView(view);
   view->active = 0;
@@ -455,6 +462,10 @@ void ViewSwitchPanel(ViewWindow* view, int16_t kind) {
   view->panelContainer = ControlCreateIn(StackBox, view->sideColumn);
   StackBoxSetLayout(view->panelContainer, false, 0);
   if (kind == ViewPanelGeneral) GeneralPanel(view);
+  if (kind == ViewPanelTicks) TicksPanel(view);
+  if (kind == ViewPanelZoom) ZoomPanel(view);
+  if (kind == ViewPanelOnePoint) OnePointPanel(view);
+  if (kind == ViewPanelTwoPoint) TwoPointPanel(view);
   ControlShow(view->panelContainer);
   ViewRelayout(view);
 }

@@ -7,6 +7,7 @@
 
 #include "graphing/graph_status.h"
 #include "graphing/layer_canvas.h"
+#include "graphing/view/two_point_state.h"
 #include "graphing/view/view_general_panel.h"
 #include "graphing/view_tick_settings.h"
 #include "graphing/view_geometry.h"
@@ -20,6 +21,9 @@ struct ExprNode;
 struct Graph;     // the graph document, opaque here
 struct Relation;  // one of its relations, opaque here
 struct TimerEntry;
+struct ViewTicks;
+struct CustomTicks;
+struct TickSettingsChange;
 struct WindowRecord;
 
 // Events a view sends its graph.
@@ -37,6 +41,15 @@ struct ViewGraphOps {
   void (*closeIfUnused)(Graph* graph);
   void (*event)(Graph* graph, ViewWindow* view, int16_t code);
   void (*setCurrentGraph)(Graph* graph);  // null: no current graph
+  // A new view of the geometry registered with the graph, or null when memory is short (the graph alerts).
+  ViewWindow* (*newView)(Graph* graph, const ViewGeometry* geometry);
+  // The graph's tick-set operations: activation (false when memory is short), deactivation, a settings change
+  // applied to the set and every view, validity, and whether a view of the graph reached a delay code's state.
+  bool (*activateCustomTicks)(CustomTicks* ticks, uint8_t flag);
+  void (*deactivateCustomTicks)(CustomTicks* ticks);
+  void (*applyTicksChange)(CustomTicks* ticks, const TickSettingsChange* change);
+  void (*setTicksValidAll)(CustomTicks* ticks, bool valid);
+  bool (*tickStateReached)(Graph* graph, int16_t code);
 };
 void ViewSetGraphOps(const ViewGraphOps* ops);
 const ViewGraphOps* ViewGraphOpsGet();
@@ -119,6 +132,11 @@ struct ViewWindow {
   uint8_t elementSet[ElementCount];
   Rect16 elements[ElementCount];
   Rect16 drawnArea;  // the union of the picture rectangle and every element
+  // The pointer panels' and custom ticks' part of the view (view_pointer_state.h).
+  TwoPointState twoPoint;
+  Color16 zoomColours[2];   // the zoom box's fill and frame
+  ViewTicks* customTicks;   // owned
+  void* panelData;          // the shown Ticks, Zoom, One Point or Two Point panel's own record, or null
 };
 
 // A normal view of the geometry (copied): a hidden window with the pane, the status, no relations.

@@ -1,0 +1,24 @@
+// The view's part of the pointer panels and custom ticks, made with the view and freed with it: Two Point
+// defaults, the zoom box colours and the view's ViewTicks; the panels' preferences (set by the shell, read
+// when a panel opens or a zoom is made) and the keys every panel shares.
+#pragma once
+#include <cstdint>
+
+struct KeyRecord;
+struct ViewWindow;
+
+struct ViewPanelPreferences {
+  uint8_t keepAfterZoom;    // the Zoom panel's "Keep this view" box starts checked
+  uint8_t zoomPanelOnZoom;  // a zoomed view opens on the Zoom panel
+};
+void ViewPanelsSetPreferences(const ViewPanelPreferences* preferences);
+const ViewPanelPreferences* ViewPanelsPreferences();
+
+// At view creation: A at a third of the picture, B at two thirds, readout Distance; the zoom colours for the
+// view's colour mode; an empty ViewTicks. ViewPanelStateFree undoes it at destruction.
+void ViewPanelStateInit(ViewWindow* view);
+void ViewPanelStateFree(ViewWindow* view);
+
+// Arrow keys (28 left, 29 up, 30 right, 31 down) move the mouse pointer one pixel (the host warps it and
+// queues the move); other keys go to the panel letters. True when the key was used.
+bool ViewSharedKeys(ViewWindow* view, const KeyRecord* key);
