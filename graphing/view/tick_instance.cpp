@@ -267,7 +267,9 @@ void Finish(const TickInstance* instance, const PassShape& s, std::vector<Tick>&
     const double span = range.high - range.low;
     const double pos = vertical ? (t.value - range.low) / span * (s.w - s.thickness + 1) + s.left
                                 : (range.high - t.value) / span * (s.h - s.thickness + 1) + s.top;
-    t.pixel = S(static_cast<int32_t>(std::floor(pos)));
+    // A tick at the far bound maps one past the picture: it is drawn on the last column (row) instead.
+    const int32_t last = vertical ? s.left + s.w - s.thickness : s.top + s.h - s.thickness;
+    t.pixel = S(std::min(static_cast<int32_t>(std::floor(pos)), last));
     t.has[0] = upperAllowed ? 1 : 0;
     t.has[1] = lowerAllowed ? 1 : 0;
   }
