@@ -9,6 +9,7 @@
 #include "graphing/graph_scheduler.h"
 #include "graphing/view/picture_pane.h"
 #include "graphing/view/one_point_panel.h"
+#include "graphing/view/tick_instance.h"
 #include "graphing/view/ticks_panel.h"
 #include "graphing/view/two_point_panel.h"
 #include "graphing/view/view_decorations.h"
@@ -426,6 +427,7 @@ void ViewSetElementRect(ViewWindow* view, int16_t id, Rect16 rect) {
   PicturePaneSetOrigin(view->pane, S(-area.left), S(-area.top));
   ControlResize(view->pane, S(area.right - area.left), S(area.bottom - area.top));
   ViewRelayout(view);
+  if (view->customTicks) ViewTicksPictureMoved(view->customTicks);
   SendEvent(view, GraphEventViewResized);
 }
 
