@@ -1,6 +1,7 @@
 #include "graphing/view/view_panel_state.h"
 
 #include "graphing/two_point_readout.h"
+#include "graphing/view/draw_panel.h"
 #include "graphing/view/tick_instance.h"
 #include "graphing/view/two_point_panel.h"
 #include "graphing/view/view_window.h"
@@ -38,10 +39,12 @@ void ViewPanelStateInit(ViewWindow* view) {
   view->zoomColours[1] = colour ? kRed : kBlack;
   view->customTicks = ViewTicksNew(view);
   view->panelData = nullptr;
+  DrawLayerInit(view);
 }
 
 void ViewPanelStateFree(ViewWindow* view) {
   ZoomForgetView(view);
+  DrawLayerFree(view);
   if (view->customTicks) ViewTicksFree(view->customTicks);
   view->customTicks = nullptr;
 }

@@ -8,6 +8,7 @@
 #include "controls/window_helpers.h"
 #include "graphing/graph_scheduler.h"
 #include "graphing/view/picture_pane.h"
+#include "graphing/view/draw_panel.h"
 #include "graphing/view/one_point_panel.h"
 #include "graphing/view/tick_instance.h"
 #include "graphing/view/ticks_panel.h"
@@ -466,6 +467,7 @@ void ViewSwitchPanel(ViewWindow* view, int16_t kind) {
   if (kind == ViewPanelGeneral) GeneralPanel(view);
   if (kind == ViewPanelTicks) TicksPanel(view);
   if (kind == ViewPanelZoom) ZoomPanel(view);
+  if (kind == ViewPanelDraw) DrawPanel(view);
   if (kind == ViewPanelOnePoint) OnePointPanel(view);
   if (kind == ViewPanelTwoPoint) TwoPointPanel(view);
   ControlShow(view->panelContainer);

@@ -22,6 +22,7 @@ struct Graph;     // the graph document, opaque here
 struct Relation;  // one of its relations, opaque here
 struct TimerEntry;
 struct ViewTicks;
+struct DrawLayer;
 struct CustomTicks;
 struct TickSettingsChange;
 struct WindowRecord;
@@ -136,7 +137,8 @@ struct ViewWindow {
   TwoPointState twoPoint;
   Color16 zoomColours[2];   // the zoom box's fill and frame
   ViewTicks* customTicks;   // owned
-  void* panelData;          // the shown Ticks, Zoom, One Point or Two Point panel's own record, or null
+  void* panelData;          // the shown Ticks, Zoom, Draw, One Point or Two Point panel's own record, or null
+  DrawLayer* drawLayer;     // owned (draw_panel.h)
 };
 
 // A normal view of the geometry (copied): a hidden window with the pane, the status, no relations.
