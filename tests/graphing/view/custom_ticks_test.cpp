@@ -327,3 +327,30 @@ TEST_F(PanelsTest, DelayedActivationUnderTheFakeClock) {
   Advance(20000);
   EXPECT_EQ(activations, 2);
 }
+
+// Labels: typeset at the picture's top edge (Upper) centred on their lines, which stop where the labels are.
+TEST_F(PanelsTest, UpperLabelsInterruptTheirLines) {
+  ViewWindow* view = Placed(-10, 10, -10, 10, 224, 224);
+  ASSERT_NE(view, nullptr);
+  TicksHolder t("x=k\t0<=k<=2", TickLabelsUpper);
+  ASSERT_TRUE(t.valid);
+  ViewAddCustomTicks(view, t.ticks);
+  TickInstance* instance = TickInstanceOf(view->customTicks, t.ticks);
+  const int16_t w = view->geometry.pictureWidth, h = view->geometry.pictureHeight;
+  EXPECT_TRUE(FullColumns(instance->picture, w, h).empty());
+  for (int k = 0; k <= 2; ++k) {
+    SCOPED_TRACE(k);
+    const int16_t x = static_cast<int16_t>(std::floor((k + 10) / 20.0 * w));
+    // The line runs unbroken from below the label to the bottom edge.
+    int16_t firstInk = h;
+    while (firstInk > 0 && BmpTestPixel(instance->picture, x, static_cast<int16_t>(firstInk - 1))) --firstInk;
+    EXPECT_GT(firstInk, 1);
+    EXPECT_LT(firstInk, h / 3);
+    bool label = false;
+    for (int16_t y = 0; y < firstInk; ++y)
+      for (int16_t dx = -6; dx <= 6; ++dx) label |= BmpTestPixel(instance->picture, static_cast<int16_t>(x + dx), y);
+    EXPECT_TRUE(label);
+    EXPECT_TRUE(BmpTestPixel(instance->picture, x, static_cast<int16_t>(h / 2)));
+  }
+  ViewRemoveCustomTicks(view, t.ticks);
+}
