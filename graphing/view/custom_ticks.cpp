@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "graphing/view/custom_ticks_window.h"
 #include "graphing/view/view_window.h"
 #include "platform/events/timer_queue.h"
 #include "platform/memory/memory.h"
@@ -96,6 +97,7 @@ void CustomTicksCreate(CustomTicks** out, Graph* graph) {
 void CustomTicksFree(CustomTicks* ticks) {
   if (!ticks) return;
   ticks->delay = TimerCancelIfSet(ticks->delay);
+  CustomTicksCloseWindow(ticks);
   CustomTicksFreeFormula(ticks);
   StrFree(ticks->name);
   StrFree(ticks->keyText);
@@ -105,6 +107,7 @@ void CustomTicksFree(CustomTicks* ticks) {
 void CustomTicksSetName(CustomTicks* ticks, const char* name) {
   StrFree(ticks->name);
   ticks->name = StrDuplicate(name ? name : "");
+  CustomTicksWindowSetTitle(ticks);
 }
 
 void CustomTicksSetKeyText(CustomTicks* ticks, const char* keyText) {
@@ -112,9 +115,15 @@ void CustomTicksSetKeyText(CustomTicks* ticks, const char* keyText) {
   ticks->keyText = StrDuplicate(keyText ? keyText : "");
 }
 
-void CustomTicksSetValid(CustomTicks* ticks, bool valid) { ticks->valid = valid ? 1 : 0; }
+void CustomTicksSetValid(CustomTicks* ticks, bool valid) {
+  ticks->valid = valid ? 1 : 0;
+  CustomTicksWindowRefresh(ticks);
+}
 
-void CustomTicksSetActiveFlag(CustomTicks* ticks, bool active) { ticks->active = active ? 1 : 0; }
+void CustomTicksSetActiveFlag(CustomTicks* ticks, bool active) {
+  ticks->active = active ? 1 : 0;
+  CustomTicksWindowRefresh(ticks);
+}
 
 void CustomTicksApplySettings(CustomTicks* ticks, const TickSettingsChange* change) {
   const uint16_t f = change->flags;
@@ -125,6 +134,7 @@ void CustomTicksApplySettings(CustomTicks* ticks, const TickSettingsChange* chan
   if (f & TickChangeOutline) ticks->outline = InRange(change->outline, 0, 3, kDefaultOutline);
   if (f & TickChangeVariable) ticks->variable = change->variable ? 1 : 0;
   if (f & TickChangeSymbolic) ticks->symbolic = InRange(change->symbolic, 0, 2, kDefaultSymbolic);
+  CustomTicksWindowRefresh(ticks);
 }
 
 void CustomTicksFreeFormula(CustomTicks* ticks) {

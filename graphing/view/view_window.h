@@ -51,6 +51,13 @@ struct ViewGraphOps {
   void (*applyTicksChange)(CustomTicks* ticks, const TickSettingsChange* change);
   void (*setTicksValidAll)(CustomTicks* ticks, bool valid);
   bool (*tickStateReached)(Graph* graph, int16_t code);
+  // The custom-ticks window's part: the graph's name (titles), renaming a set, closing its window (the graph
+  // frees it), placing a new window and counting the graph's open tick windows (+1, -1).
+  const char* (*graphName)(Graph* graph);
+  void (*renameCustomTicks)(CustomTicks* ticks, const char* name);
+  void (*closeCustomTicks)(CustomTicks* ticks);
+  void (*placeWindow)(Graph* graph, WindowRecord* window);
+  void (*countTicksWindow)(Graph* graph, int16_t delta);
 };
 void ViewSetGraphOps(const ViewGraphOps* ops);
 const ViewGraphOps* ViewGraphOpsGet();
