@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "graphing/view/custom_ticks_window.h"
+#include "relations/boxes/eq_list_pane.h"
 #include "graphing/view/view_window.h"
 #include "platform/events/timer_queue.h"
 #include "platform/memory/memory.h"
@@ -189,6 +190,25 @@ bool CustomTicksParseFormula(CustomTicks* ticks) {
   std::vector<const char*> texts;
   for (const std::string& b : boxes) texts.push_back(b.c_str());
   return CustomTicksParseBoxes(ticks, static_cast<int32_t>(texts.size()), texts.data());
+}
+
+void CustomTicksBeforeActivate(CustomTicks* ticks, uint8_t flag) {
+  if (flag) {
+    if (CustomTicksWindow* win = CustomTicksWindowOf(ticks)) EqListLeaveBox(win->pane);
+  }
+  if (ticks->valid && !ticks->formula) {
+    if (CustomTicksWindowOf(ticks)) {
+      CustomTicksParseWindow(ticks);
+    } else {
+      CustomTicksParseFormula(ticks);
+    }
+  }
+}
+
+int32_t ViewTickPictureBytes(const ViewWindow* view) {
+  const int32_t w = view->pictureRect.right - view->pictureRect.left;
+  const int32_t h = view->pictureRect.bottom - view->pictureRect.top;
+  return (w + 7) / 8 * h;
 }
 
 int32_t CustomTicksDelayMs(int16_t code) {

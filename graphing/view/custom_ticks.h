@@ -86,6 +86,11 @@ bool CustomTicksParseFormula(CustomTicks* ticks);
 // Boxes given one by one (the window's boxes).
 bool CustomTicksParseBoxes(CustomTicks* ticks, int32_t count, const char* const* boxes);
 void CustomTicksFreeFormula(CustomTicks* ticks);
+// The set's part of an activation (called by the graph before the views add it): with the flag set (the
+// window asked), the window's current box is left; a valid set whose formula went is parsed again.
+void CustomTicksBeforeActivate(CustomTicks* ticks, uint8_t flag);
+// The bytes of one tick picture in the view (the graph's memory test counts two per view).
+int32_t ViewTickPictureBytes(const struct ViewWindow* view);
 // Delay codes as the preferences' tick delay: 0-4 timed, 5 none, 7-11 wait for a graphing state (polled
 // each second); when the state is reached the set is activated through the graph.
 void CustomTicksSetDelay(CustomTicks* ticks, int16_t code);

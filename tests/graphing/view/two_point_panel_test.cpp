@@ -128,3 +128,27 @@ TEST_F(PanelsTest, TwoPointDragsAHoveredPoint) {
   EXPECT_EQ(d->hover, 0);
   EXPECT_EQ(CursorGetKind(), CursorArrow);
 }
+
+// Arrow keys move the pointer by one pixel through the host (the move is queued like a real one), so the
+// panel follows it; other keys switch panels.
+TEST_F(PanelsTest, ArrowKeysMoveThePointerOnePixel) {
+  ViewWindow* view = Placed(-3, 3, -2, 2, 390, 260);
+  ASSERT_NE(view, nullptr);
+  ViewSwitchPanel(view, ViewPanelTwoPoint);
+  MoveTo(view, 60, 70);
+  TwoPointPanelData* d = TwoPointPanelDataOf(view);
+  ASSERT_EQ(d->pointer.h, 60);
+  struct Case {
+    uint8_t vk;
+    int16_t h, v;
+  };
+  const Case cases[] = {{HostVkRight, 61, 70}, {HostVkDown, 61, 71}, {HostVkLeft, 60, 71}, {HostVkUp, 60, 70}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.vk);
+    Key({}, c.vk);
+    EXPECT_EQ(d->pointer.h, c.h);
+    EXPECT_EQ(d->pointer.v, c.v);
+  }
+  Key({}, 'Z');
+  EXPECT_EQ(view->panelKind, ViewPanelZoom);
+}
