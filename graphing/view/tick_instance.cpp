@@ -357,7 +357,8 @@ void DrawCartesian(const TickInstance* instance, const PassShape& s, std::vector
   }
 }
 
-void DrawPolar(const TickInstance* instance, const PassShape& s, const std::vector<Tick>& ticks, double scale) {
+void DrawPolar(const TickInstance* instance, const PassShape& s, const std::vector<Tick>& ticks, double scale,
+               bool outlinePass) {
   const ViewWindow* view = instance->owner->view;
   const ViewGeometry& g = view->geometry;
   const int16_t lines = std::clamp<int16_t>(instance->ticks->lines, 0, 3);
@@ -367,7 +368,7 @@ void DrawPolar(const TickInstance* instance, const PassShape& s, const std::vect
   auto py = [&](double y) { return s.top + (g.pictureYHigh - y) * sy; };
   const uint16_t dash = static_cast<uint16_t>(std::lround(kDash[lines][0] * scale));
   const int16_t gap = S(std::lround(kDash[lines][1] * scale));
-  const double thick = 0.5 * scale;
+  const double thick = 0.5 * scale + (outlinePass ? 2.0 * s.outline : 0.0);
   for (const Tick& t : ticks) {
     double phase = 0.0;
     if (instance->axis == TickAxisAngle) {
@@ -422,7 +423,7 @@ void DrawPass(TickInstance* instance, Rect16 dst, double scale, bool outlinePass
     Finish(instance, s, ticks, true);
     DrawCartesian(instance, s, ticks, outlinePass);
   } else if (!outlinePass || s.outline > 0) {
-    DrawPolar(instance, s, ticks, scale);
+    DrawPolar(instance, s, ticks, scale, outlinePass);
   }
   FreeTicks(ticks, cartesian);
 }

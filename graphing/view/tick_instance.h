@@ -1,9 +1,8 @@
-// Custom ticks in views: each view keeps a ViewTicks (tick set -> TickInstance); an instance plans its tick
-// set for the view once (parameter bounds derived from the view's range and the constraints, then narrowed by
-// the range search) and draws the ticks into 1-bit pictures of the view's picture size, copied onto the view by
-// the overlay at level 64. A plan of more than 100 combinations, or with a parameter without whole values in
-// its bounds, draws nothing. A value is taken as a tick when its enclosure is one point up to rounding (a
-// relative width of at most 2^-40), at the enclosure's midpoint: pi-based formulas never give exact points.
+// Custom ticks in views: a ViewTicks per view maps tick sets to TickInstances, each planning its set once (bounds
+// from the view's range and the constraints, narrowed by the range search with the view's two places over the
+// whole line) and drawing 1-bit pictures copied by the level-64 overlay. More than 100 combinations draw
+// nothing. A value is a tick when its enclosure is one point up to rounding (relative width 2^-40), taken at its
+// midpoint: formulas with pi never give exact points.
 #pragma once
 #include <cstdint>
 
