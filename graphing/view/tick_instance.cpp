@@ -614,3 +614,28 @@ void TickListFree(TickList* list) {
   MemFree(list->entries);
   *list = TickList{};
 }
+
+int64_t CustomTicksActivationBytes(ViewWindow* const* views, uint32_t count) {
+  int64_t bytes = 0;
+  for (uint32_t i = 0; i < count; ++i) bytes += 2 * static_cast<int64_t>(ViewTickPictureBytes(views[i]));
+  return bytes;
+}
+
+void CustomTicksActivateIn(CustomTicks* ticks, uint8_t flag, ViewWindow* const* views, uint32_t count) {
+  BusyCursorBegin();
+  CustomTicksBeforeActivate(ticks, flag);
+  CustomTicksSetActiveFlag(ticks, true);
+  for (uint32_t i = 0; i < count; ++i) ViewAddCustomTicks(views[i], ticks);
+  BusyCursorEnd();
+}
+
+void CustomTicksDeactivateIn(CustomTicks* ticks, ViewWindow* const* views, uint32_t count) {
+  CustomTicksSetActiveFlag(ticks, false);
+  for (uint32_t i = 0; i < count; ++i) ViewRemoveCustomTicks(views[i], ticks);
+}
+
+void CustomTicksApplyChangeIn(CustomTicks* ticks, const TickSettingsChange* change, ViewWindow* const* views,
+                              uint32_t count) {
+  CustomTicksApplySettings(ticks, change);
+  for (uint32_t i = count; i > 0; --i) ViewApplyTicksChange(views[i - 1], ticks, change);
+}

@@ -80,3 +80,13 @@ struct TickList {
 };
 void TickInstanceCollect(TickInstance* instance, int16_t width, int16_t height, double scale, TickList* out);
 void TickListFree(TickList* list);
+
+// The graph-wide tick-set operations over the graph's views (the graph calls them from its own): the memory a
+// set's activation needs (two tick pictures per view), activation (the set's activation step, the flag on,
+// every view adds it), deactivation, and a settings change applied to the set and then to every view from the
+// last to the first.
+int64_t CustomTicksActivationBytes(ViewWindow* const* views, uint32_t count);
+void CustomTicksActivateIn(CustomTicks* ticks, uint8_t flag, ViewWindow* const* views, uint32_t count);
+void CustomTicksDeactivateIn(CustomTicks* ticks, ViewWindow* const* views, uint32_t count);
+void CustomTicksApplyChangeIn(CustomTicks* ticks, const TickSettingsChange* change, ViewWindow* const* views,
+                              uint32_t count);

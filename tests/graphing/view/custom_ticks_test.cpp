@@ -354,3 +354,34 @@ TEST_F(PanelsTest, UpperLabelsInterruptTheirLines) {
   }
   ViewRemoveCustomTicks(view, t.ticks);
 }
+
+// The graph-wide operations over two views: activation adds the set to both, a change reaches both pictures
+// (Lines None leaves them empty), deactivation takes it off both; the memory need is two pictures per view.
+TEST_F(PanelsTest, TickSetOperationsOverTheViews) {
+  ViewWindow* a = Placed(-10, 10, -10, 10, 224, 224);
+  ViewWindow* b = Placed(-10, 10, -10, 10, 112, 112);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  ViewWindow* const views[] = {a, b};
+  EXPECT_EQ(CustomTicksActivationBytes(views, 2),
+            2 * (a->geometry.pictureWidth / 8 * a->geometry.pictureHeight +
+                 b->geometry.pictureWidth / 8 * b->geometry.pictureHeight));
+  TicksHolder t("x=k\t0<=k<=3");
+  CustomTicksActivateIn(t.ticks, 0, views, 2);
+  EXPECT_TRUE(t.ticks->active);
+  for (ViewWindow* v : views) {
+    TickInstance* instance = TickInstanceOf(v->customTicks, t.ticks);
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(FullColumns(instance->picture, v->geometry.pictureWidth, v->geometry.pictureHeight).size(), 4u);
+  }
+  TickSettingsChange none{TickChangeLines, {}, TickLinesNone, 0, 0, 0, 0, 0};
+  CustomTicksApplyChangeIn(t.ticks, &none, views, 2);
+  EXPECT_EQ(t.ticks->lines, TickLinesNone);
+  for (ViewWindow* v : views) {
+    TickInstance* instance = TickInstanceOf(v->customTicks, t.ticks);
+    EXPECT_EQ(BlackPixels(instance->picture, v->geometry.pictureWidth, v->geometry.pictureHeight), 0);
+  }
+  CustomTicksDeactivateIn(t.ticks, views, 2);
+  EXPECT_FALSE(t.ticks->active);
+  for (ViewWindow* v : views) EXPECT_EQ(TickInstanceOf(v->customTicks, t.ticks), nullptr);
+}
