@@ -7,6 +7,7 @@
 #include "controls/stack_box.h"
 #include "graphing/view/draw_canvas_ops.h"
 #include "graphing/view/picture_pane.h"
+#include "graphing/view/view_panel_keys.h"
 #include "graphing/view/view_window.h"
 #include "platform/graphics/bitmap_port.h"
 #include "platform/graphics/draw_context.h"
@@ -130,7 +131,6 @@ void OnRemoved(void* owner, uint16_t countAfter) {
 
 void OnInvalidate(void* owner, Rect16 rect) { DrawLayerRedrawRect(static_cast<ViewWindow*>(owner), rect, true); }
 
-ViewWindow* ViewOfPane(ControlRecord* pane) { return static_cast<ViewWindow*>(pane->userData); }
 
 void OnEnterLeave(ControlRecord* pane, bool inside) {
   DrawPanelData* d = Data(ViewOfPane(pane));

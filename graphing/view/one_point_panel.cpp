@@ -9,7 +9,7 @@
 #include "graphing/layer_canvas.h"
 #include "graphing/view/magnifier_lens.h"
 #include "graphing/view/picture_pane.h"
-#include "graphing/view/view_panel_state.h"
+#include "graphing/view/view_panel_keys.h"
 #include "graphing/view/view_window.h"
 #include "platform/events/cursor_state.h"
 #include "platform/events/timer_queue.h"
@@ -24,7 +24,6 @@ constexpr int16_t kMagnificationCodes[] = {-2, 1, 2, 3, 4, 5};
 constexpr int16_t kStartItem = 3;  // 3x
 constexpr int16_t kLensSide = 100;
 
-ViewWindow* ViewOfPane(ControlRecord* pane) { return static_cast<ViewWindow*>(pane->userData); }
 
 OnePointPanelData* Data(ViewWindow* view) {
   return view->panelKind == ViewPanelOnePoint ? static_cast<OnePointPanelData*>(view->panelData) : nullptr;
@@ -93,8 +92,6 @@ void OnButton(ControlRecord* pane, bool down) {
   if (down) Snap(view, d);
 }
 
-void OnKey(ControlRecord* pane, KeyRecord* key) { ViewSharedKeys(ViewOfPane(pane), key); }
-
 void MagnificationChosen(ControlRecord* popup, int16_t index) {
   auto* view = static_cast<ViewWindow*>(popup->userData);
   OnePointPanelData* d = Data(view);
@@ -161,5 +158,5 @@ void OnePointPanel(ViewWindow* view) {
                                          StringListArray(6, kMagnificationTexts), kStartItem, MagnificationChosen,
                                          view);
   ControlShow(d->magnification);
-  PicturePaneSetTool(view->pane, OnEnterLeave, OnButton, OnMove, OnKey);
+  PicturePaneSetTool(view->pane, OnEnterLeave, OnButton, OnMove, ViewSharedKeyTool);
 }

@@ -16,7 +16,7 @@
 #include "graphing/axes_plan.h"
 #include "graphing/view/picture_pane.h"
 #include "graphing/view/view_decorations.h"
-#include "graphing/view/view_panel_state.h"
+#include "graphing/view/view_panel_keys.h"
 #include "graphing/view/view_window.h"
 #include "platform/graphics/bitmap_port.h"
 #include "platform/graphics/draw_context.h"
@@ -435,9 +435,7 @@ void TicksPanel(ViewWindow* view) {
   ControlShow(st->popup);
   st->activeBox = CtlAddCheckBox(st->parent, StringListGet(kActiveText), view->decorationsShown != 0, ActiveChanged, st);
   ControlShow(st->activeBox);
-  PicturePaneSetTool(view->pane, nullptr, nullptr, nullptr, [](ControlRecord* pane, KeyRecord* key) {
-    ViewSharedKeys(static_cast<ViewWindow*>(pane->userData), key);
-  });
+  PicturePaneSetTool(view->pane, nullptr, nullptr, nullptr, ViewSharedKeyTool);
   Rebuild(st, TicksSimple);
 }
 

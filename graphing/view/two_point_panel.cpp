@@ -12,7 +12,7 @@
 #include "controls/range_label.h"
 #include "graphing/two_point_readout.h"
 #include "graphing/view/picture_pane.h"
-#include "graphing/view/view_panel_state.h"
+#include "graphing/view/view_panel_keys.h"
 #include "graphing/view/view_window.h"
 #include "platform/events/cursor_state.h"
 #include "platform/events/key_events.h"
@@ -38,7 +38,6 @@ TwoPointPanelData* Data(ViewWindow* view) {
   return view->panelKind == ViewPanelTwoPoint ? static_cast<TwoPointPanelData*>(view->panelData) : nullptr;
 }
 
-ViewWindow* ViewOfPane(ControlRecord* pane) { return static_cast<ViewWindow*>(pane->userData); }
 
 void PictureSize(const ViewWindow* view, int32_t* w, int32_t* h) {
   *w = view->pictureRect.right - view->pictureRect.left;

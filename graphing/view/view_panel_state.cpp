@@ -6,8 +6,6 @@
 #include "graphing/view/two_point_panel.h"
 #include "graphing/view/view_window.h"
 #include "graphing/view/zoom_panel.h"
-#include "platform/events/cursor_state.h"
-#include "platform/events/key_events.h"
 
 namespace {
 
@@ -47,21 +45,4 @@ void ViewPanelStateFree(ViewWindow* view) {
   DrawLayerFree(view);
   if (view->customTicks) ViewTicksFree(view->customTicks);
   view->customTicks = nullptr;
-}
-
-bool ViewSharedKeys(ViewWindow* view, const KeyRecord* key) {
-  int16_t dx = 0, dy = 0;
-  switch (key->ch) {
-    case 28: dx = -1; break;
-    case 29: dy = -1; break;
-    case 30: dx = 1; break;
-    case 31: dy = 1; break;
-    default:
-      if (key->modifiers & (KeyModAlt | KeyModCtrl)) return false;
-      return ViewPanelSwitchByKey(view, key->ch);
-  }
-  int16_t x = 0, y = 0;
-  CursorGetPos(&x, &y);
-  CursorSetPos(static_cast<int16_t>(x + dx), static_cast<int16_t>(y + dy));
-  return true;
 }

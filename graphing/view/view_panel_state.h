@@ -1,10 +1,9 @@
 // The view's part of the pointer panels and custom ticks, made with the view and freed with it: Two Point
-// defaults, the zoom box colours and the view's ViewTicks; the panels' preferences (set by the shell, read
-// when a panel opens or a zoom is made) and the keys every panel shares.
+// defaults, the zoom box colours, the drawing layer and the view's ViewTicks; and the panels' preferences (set
+// by the shell, read when a panel opens or a zoom is made).
 #pragma once
 #include <cstdint>
 
-struct KeyRecord;
 struct ViewWindow;
 
 struct ViewPanelPreferences {
@@ -18,7 +17,3 @@ const ViewPanelPreferences* ViewPanelsPreferences();
 // view's colour mode; an empty ViewTicks. ViewPanelStateFree undoes it at destruction.
 void ViewPanelStateInit(ViewWindow* view);
 void ViewPanelStateFree(ViewWindow* view);
-
-// Arrow keys (28 left, 29 up, 30 right, 31 down) move the mouse pointer one pixel (the host warps it and
-// queues the move); other keys go to the panel letters. True when the key was used.
-bool ViewSharedKeys(ViewWindow* view, const KeyRecord* key);

@@ -13,6 +13,7 @@
 #include "controls/ctl_add_basic.h"
 #include "graphing/view/picture_pane.h"
 #include "graphing/view/view_panel_state.h"
+#include "graphing/view/view_panel_keys.h"
 #include "graphing/view/view_window.h"
 #include "graphing/zoom_step.h"
 #include "platform/events/cursor_state.h"
@@ -57,7 +58,6 @@ void DeleteLater(ViewWindow* view) {
   if (!gPendingTimer) gPendingTimer = TimerSchedule(DeletePending, nullptr, 0);
 }
 
-ViewWindow* ViewOfPane(ControlRecord* pane) { return static_cast<ViewWindow*>(pane->userData); }
 
 ZoomPanelData* Data(ViewWindow* view) {
   return view->panelKind == ViewPanelZoom ? static_cast<ZoomPanelData*>(view->panelData) : nullptr;
