@@ -140,7 +140,7 @@ struct ViewWindow {
   uint8_t elementSet[ElementCount];
   Rect16 elements[ElementCount];
   Rect16 drawnArea;  // the union of the picture rectangle and every element
-  // The pointer panels' and custom ticks' part of the view (view_pointer_state.h).
+  // The pointer panels' and custom ticks' part of the view (view_panel_state.h).
   TwoPointState twoPoint;
   Color16 zoomColours[2];   // the zoom box's fill and frame
   ViewTicks* customTicks;   // owned
