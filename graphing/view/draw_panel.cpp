@@ -8,6 +8,7 @@
 #include "graphing/view/draw_canvas_ops.h"
 #include "graphing/view/picture_pane.h"
 #include "graphing/view/view_panel_keys.h"
+#include "graphing/view/view_panel_state.h"
 #include "graphing/view/view_window.h"
 #include "platform/graphics/bitmap_port.h"
 #include "platform/graphics/draw_context.h"
@@ -120,6 +121,7 @@ void DrawPicture(ViewWindow* view, OverlayDrawRecord* record) {
 void OnChanged(void* owner) {
   auto* view = static_cast<ViewWindow*>(owner);
   if (DrawPanelData* d = Data(view)) ++d->relayouts;
+  ViewPanelFit(view->panelContainer);
   ViewRelayout(view);
 }
 
@@ -282,6 +284,7 @@ void DrawPanel(ViewWindow* view) {
                                view->panelContainer, layer->items, &owner);
     ops->showPalette(d->canvas, layer->shown != 0);
   }
+  ViewPanelFit(view->panelContainer);
   PicturePaneSetTool(view->pane, OnEnterLeave, OnButton, OnMove, OnKey);
   PicturePaneSetReporting(view->pane, true, true);
 }

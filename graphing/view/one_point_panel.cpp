@@ -10,6 +10,7 @@
 #include "graphing/view/magnifier_lens.h"
 #include "graphing/view/picture_pane.h"
 #include "graphing/view/view_panel_keys.h"
+#include "graphing/view/view_panel_state.h"
 #include "graphing/view/view_window.h"
 #include "platform/events/cursor_state.h"
 #include "platform/events/timer_queue.h"
@@ -38,6 +39,7 @@ void ReadoutFired(void* data) {
   if (!OnePointPixelRanges(view, d->pointer, r)) return;
   ++d->readouts;
   RangeLabelsSet(d->labels, r[0], r[1], r[2], r[3]);
+  ViewPanelFit(view->panelContainer);
   ViewRelayout(view);
 }
 
@@ -158,5 +160,6 @@ void OnePointPanel(ViewWindow* view) {
                                          StringListArray(6, kMagnificationTexts), kStartItem, MagnificationChosen,
                                          view);
   ControlShow(d->magnification);
+  ViewPanelFit(view->panelContainer);
   PicturePaneSetTool(view->pane, OnEnterLeave, OnButton, OnMove, ViewSharedKeyTool);
 }

@@ -17,6 +17,7 @@
 #include "graphing/view/picture_pane.h"
 #include "graphing/view/view_decorations.h"
 #include "graphing/view/view_panel_keys.h"
+#include "graphing/view/view_panel_state.h"
 #include "graphing/view/view_window.h"
 #include "platform/graphics/bitmap_port.h"
 #include "platform/graphics/draw_context.h"
@@ -220,6 +221,7 @@ void Refresh(TicksPanelState* st) {
 }
 
 void Relayout(TicksPanelState* st) {
+  ViewPanelFit(st->parent);
   if (st->view) {
     ViewRelayout(st->view);
   } else if (gRefit) {

@@ -13,6 +13,7 @@
 #include "graphing/two_point_readout.h"
 #include "graphing/view/picture_pane.h"
 #include "graphing/view/view_panel_keys.h"
+#include "graphing/view/view_panel_state.h"
 #include "graphing/view/view_window.h"
 #include "platform/events/cursor_state.h"
 #include "platform/events/key_events.h"
@@ -114,6 +115,7 @@ void Readout(ViewWindow* view) {
     RangeLabelSetRange(label, readout.value[i].low, readout.value[i].high);
     ControlShow(label);
   }
+  ViewPanelFit(view->panelContainer);
   ViewRelayout(view);
 }
 

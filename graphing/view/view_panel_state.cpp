@@ -1,5 +1,7 @@
 #include "graphing/view/view_panel_state.h"
 
+#include "controls/control.h"
+#include "controls/stack_box.h"
 #include "graphing/two_point_readout.h"
 #include "graphing/view/draw_panel.h"
 #include "graphing/view/tick_instance.h"
@@ -45,4 +47,11 @@ void ViewPanelStateFree(ViewWindow* view) {
   DrawLayerFree(view);
   if (view->customTicks) ViewTicksFree(view->customTicks);
   view->customTicks = nullptr;
+}
+
+void ViewPanelFit(ControlRecord* container) {
+  if (!container || container->cls != StackBox) return;
+  const uint16_t n = StackBoxChildCount(container);
+  for (uint16_t i = 0; i < n; ++i) ViewPanelFit(StackBoxChildAt(container, i));
+  ControlSizeToFit(container);
 }

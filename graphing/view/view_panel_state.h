@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+struct ControlRecord;
 struct ViewWindow;
 
 struct ViewPanelPreferences {
@@ -17,3 +18,7 @@ const ViewPanelPreferences* ViewPanelsPreferences();
 // view's colour mode; an empty ViewTicks. ViewPanelStateFree undoes it at destruction.
 void ViewPanelStateInit(ViewWindow* view);
 void ViewPanelStateFree(ViewWindow* view);
+
+// Sizes every stack box inside the container to its children, innermost first, then the container: panels
+// call it after filling or changing nested rows and columns.
+void ViewPanelFit(ControlRecord* container);

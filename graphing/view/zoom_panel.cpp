@@ -330,5 +330,6 @@ void ZoomPanel(ViewWindow* view) {
   d->keepBox = CtlAddCheckBox(view->panelContainer, StringListGet(kKeepText),
                               ViewPanelsPreferences()->keepAfterZoom != 0, nullptr, view);
   ControlShow(d->keepBox);
+  ViewPanelFit(view->panelContainer);
   PicturePaneSetTool(view->pane, OnEnterLeave, OnButton, OnMove, OnKey);
 }

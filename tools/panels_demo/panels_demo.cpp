@@ -2,8 +2,9 @@
 // active, for a script that clicks into the picture. It prints where the picture lies on the screen and the
 // tick lines' columns ("picture X Y W H", "ticks C1 C2 ..."), then for a click the boxed region and the new
 // view's picture ranges ("zoomed BOXXL BOXXH BOXYL BOXYH VIEWXL VIEWXH VIEWYL VIEWYH"). Developer tooling.
-// Usage: curvix-panels-demo [--ticks KEYTEXT]
+// Usage: curvix-panels-demo [--ticks KEYTEXT] [--panel KIND] (KIND 3 Ticks ... 7 Two Point; 4 Zoom by default)
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -92,11 +93,14 @@ void Ready(void*) {
 
 int main(int argc, char** argv) {
   std::string ticks = "x=k\t0<=k<=4";
+  int16_t panel = ViewPanelZoom;
   for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--ticks") && i + 1 < argc) {
+    if (!std::strcmp(argv[i], "--panel") && i + 1 < argc) {
+      panel = static_cast<int16_t>(std::atoi(argv[++i]));
+    } else if (!std::strcmp(argv[i], "--ticks") && i + 1 < argc) {
       ticks = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: curvix-panels-demo [--ticks KEYTEXT]\n");
+      std::fprintf(stderr, "usage: curvix-panels-demo [--ticks KEYTEXT] [--panel KIND]\n");
       return 1;
     }
   }
@@ -131,7 +135,7 @@ int main(int argc, char** argv) {
   ViewShowWindow(view);
   WindowMoveTo(view->window, 40, 370);
   ViewStartGraphing(view);
-  ViewSwitchPanel(view, ViewPanelZoom);
+  ViewSwitchPanel(view, panel);
   CustomTicksCreate(&gGraph.ticks, &gGraph);
   CustomTicksSetKeyText(gGraph.ticks, ticks.c_str());
   if (CustomTicksParseFormula(gGraph.ticks)) ViewAddCustomTicks(view, gGraph.ticks);

@@ -73,6 +73,10 @@ TEST_F(PanelsTest, TwoPointDefaultsAndCheckedReadout) {
   TwoPointPanelData* d = TwoPointPanelDataOf(view);
   ASSERT_NE(d, nullptr);
   EXPECT_FALSE(d->polarDiagram);
+  // The rows were sized to their filled contents, so the range labels show whole.
+  EXPECT_GT(d->labelsA->width, 20);
+  EXPECT_GE(d->labelsA->parent->width, d->labelsA->width);
+  EXPECT_GE(d->diagramRow->height, d->diagram->height + 3 * d->values[0]->height);
 }
 
 // Keys over the pane: Space swaps the points (the names move to the new far sides), A and B put a point at
