@@ -276,6 +276,7 @@ void BuildGroups(TicksPanelState* st) {
   for (ControlRecord* g : st->groups) {
     if (!g) continue;
     g->userData = st;
+    if (!st->view && g->cls == StackBox) StackBoxSetFramed(g, false);  // the preferences' groups are unframed
     ControlShow(g);
   }
 }
