@@ -39,8 +39,14 @@ void ReadoutFired(void* data) {
   if (!OnePointPixelRanges(view, d->pointer, r)) return;
   ++d->readouts;
   RangeLabelsSet(d->labels, r[0], r[1], r[2], r[3]);
-  ViewPanelFit(view->panelContainer);
-  ViewRelayout(view);
+  // The pair grows for longer texts but never shrinks, so the panel does not jitter as the pointer moves.
+  if (d->labels->width < d->labelsWidth) {
+    ControlResize(d->labels, d->labelsWidth, d->labels->height);
+  } else if (d->labels->width == d->labelsWidth) {
+    return;
+  }
+  d->labelsWidth = d->labels->width;
+  ViewRelayout(view);  // the pair is the container's own child: fitting its insides again would narrow it
 }
 
 void Snap(ViewWindow* view, OnePointPanelData* d) {
@@ -161,5 +167,6 @@ void OnePointPanel(ViewWindow* view) {
                                          view);
   ControlShow(d->magnification);
   ViewPanelFit(view->panelContainer);
+  d->labelsWidth = d->labels->width;
   PicturePaneSetTool(view->pane, OnEnterLeave, OnButton, OnMove, ViewSharedKeyTool);
 }

@@ -23,6 +23,7 @@ struct OnePointPanelData {
   uint8_t firstMove;  // the next move is the first since entering
   Point16 pointer;
   int32_t readouts;   // times the labels were set from a pixel
+  int16_t labelsWidth;  // the widest the label pair has been
 };
 OnePointPanelData* OnePointPanelDataOf(ViewWindow* view);  // null unless the panel is shown
 

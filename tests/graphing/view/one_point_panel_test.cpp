@@ -30,6 +30,11 @@ TEST_F(PanelsTest, OnePointFirstMoveAtOnceLaterAfterRest) {
   MoveTo(view, 10, 10);
   Advance(1);  // a timer is due once the clock has passed its tick
   EXPECT_EQ(d->readouts, 3);
+  // The label pair never narrows: after the long texts of a corner pixel, a short one keeps the width.
+  const int16_t wide = d->labels->width;
+  MoveTo(view, 195, 130);
+  Advance(201);
+  EXPECT_GE(d->labels->width, wide);
 }
 
 // Readout ranges: a Cartesian pixel's x and y boxes; a polar view's r and theta of the pixel's box, nothing
