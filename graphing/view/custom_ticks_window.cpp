@@ -25,6 +25,7 @@
 #include "platform/windows/window_show.h"
 #include "relations/boxes/eq_list_pane.h"
 #include "relations/boxes/eq_list_parse.h"
+#include "relations/boxes/relation_window.h"
 #include "relations/boxes/equation_box.h"
 #include "relations/expr/expr_node.h"
 
@@ -275,6 +276,18 @@ void MouseDown(WindowRecord* w, uint16_t flags, int16_t x, int16_t y) { EqListMo
 
 void KeyDown(WindowRecord* w, KeyRecord* key, int16_t, int16_t) { EqListKeyDown(Of(w)->pane, key); }
 
+// The colour chooser offers only black and white while the graph has a view drawn in black and white.
+void UpdateMonoOnly(CustomTicksWindow* win) {
+  const RelationGraphOps* r = RelationWindowGraphOps();
+  const bool mono = r->monoViews && r->monoViews(win->ticks->graph) > 0;
+  ColorChooserSetMonoOnly(win->colour, mono);
+}
+
+void Listener(Graph*, int32_t event, ViewWindow*, WindowRecord*, void* data) {
+  if (event == GraphEventViewAdded || event == GraphEventColourModeChanged)
+    UpdateMonoOnly(static_cast<CustomTicksWindow*>(data));
+}
+
 template <typename Fn>
 WindowHandlerFn Slot(Fn fn) {
   return reinterpret_cast<WindowHandlerFn>(fn);
@@ -302,6 +315,9 @@ CustomTicksWindow* Create(CustomTicks* ticks) {
   NumberPopupSetValue(win->fontSize, EqListAverageFontSize(win->pane));
   ColorChooserSetStyle(win->colour, ticks->style);
   CustomTicksWindowSetTitle(ticks);
+  const RelationGraphOps* r = RelationWindowGraphOps();
+  if (r->addListener) r->addListener(ticks->graph, Listener, win);
+  UpdateMonoOnly(win);
   return win;
 }
 
@@ -367,6 +383,8 @@ void CustomTicksCloseWindow(CustomTicks* ticks) {
   CustomTicksSetKeyText(ticks, text);
   StrFree(text);
   if (win->pane->active) Deactivate(win->window);
+  const RelationGraphOps* r = RelationWindowGraphOps();
+  if (r->removeListener) r->removeListener(ticks->graph, Listener, win);
   EqListFree(win->pane);
   win->window->userData = nullptr;
   for (uint16_t slot = 0; slot < WindowSlotCount; ++slot) win->window->handlers[slot] = nullptr;

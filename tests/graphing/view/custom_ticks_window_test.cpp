@@ -10,6 +10,7 @@
 #include "graphing/view/custom_ticks.h"
 #include "graphing/view/panels_fixture.h"
 #include "relations/boxes/eq_list_pane.h"
+#include "relations/boxes/relation_window.h"
 
 namespace {
 
@@ -105,4 +106,29 @@ TEST_F(TicksWindowTest, TypingReturnEditingAndReopening) {
   EXPECT_EQ(CustomTicksWindowOf(ticks)->pane->count, 2);
   CustomTicksFree(ticks);  // closes the window too
   EXPECT_EQ(gCalls.windows, 0);
+}
+
+// The window listens to its graph while open (views added, colour modes) and stops when it closes.
+TEST_F(TicksWindowTest, ListensToTheGraphWhileOpen) {
+  static std::vector<void*> listeners;
+  static int32_t mono = 0;
+  listeners.clear();
+  RelationGraphOps r{};
+  r.addListener = [](Graph*, GraphListenerFn, void* data) { listeners.push_back(data); };
+  r.removeListener = [](Graph*, GraphListenerFn, void* data) { std::erase(listeners, data); };
+  r.monoViews = [](Graph*) { return mono; };
+  RelationWindowSetGraphOps(&r);
+  CustomTicks* ticks = nullptr;
+  CustomTicksCreate(&ticks, &graph_);
+  CustomTicksShowWindow(ticks);
+  ASSERT_EQ(listeners.size(), 1u);
+  EXPECT_EQ(listeners[0], CustomTicksWindowOf(ticks));
+  CustomTicksCloseWindow(ticks);
+  EXPECT_TRUE(listeners.empty());
+  mono = 1;
+  CustomTicksShowWindow(ticks);  // opens in black-and-white-only mode
+  EXPECT_EQ(listeners.size(), 1u);
+  CustomTicksFree(ticks);
+  EXPECT_TRUE(listeners.empty());
+  RelationWindowSetGraphOps(nullptr);
 }
