@@ -4,6 +4,7 @@
 #include "graphing/graph_task.h"
 #include "graphing/graphing_startup.h"
 #include "graphing/layer_blend.h"
+#include "graphing/view/draw_panel.h"
 #include "graphing/view/picture_pane.h"
 #include "graphing/view/view_window.h"
 #include "graphing/work_area.h"
@@ -55,6 +56,9 @@ bool BlendMemCheck(int32_t block, int32_t total) {
 
 }  // namespace
 
+// The drawing layer's delay ran out: the layer is shown.
+static void ShowDrawLayer(ViewWindow* view) { ViewSetDrawLayerActive(view, true); }
+
 void ViewLayerStartup() {
   GraphingStartup();
   static const GraphSchedulerViewOps viewOps{StatusOfView, ViewSliceTick, ViewHasWork};
@@ -64,5 +68,6 @@ void ViewLayerStartup() {
   WorkAreaSetHooks(&hooks);
   static const LayerBlendServices blend{BlendMemCheck};
   LayerBlendSetServices(&blend);
+  ViewSetDrawLayerShow(ShowDrawLayer);
   PicturePaneInitClass();
 }

@@ -19,7 +19,14 @@
 #include "graphing/view/info_panel.h"
 #include "graphing/view/picture_pane.h"
 #include "graphing/view/view_panel_forwarders.h"
+#include "graphing/view/draw_panel.h"
+#include "graphing/view/one_point_panel.h"
+#include "graphing/view/tick_instance.h"
+#include "graphing/view/ticks_panel.h"
+#include "graphing/view/two_point_panel.h"
 #include "graphing/view/view_decorations.h"
+#include "graphing/view/view_panel_state.h"
+#include "graphing/view/zoom_panel.h"
 #include "graphing/view_reexpress.h"
 #include "platform/events/timer_queue.h"
 #include "graphing/work_area.h"
@@ -373,6 +380,7 @@ ViewWindow* ViewCreate(Graph* graph, const ViewGeometry* geometry, int16_t w, in
   view->drawnArea = view->pictureRect;
   view->ticks = *ViewDefaultTickSettings();
   for (int16_t kind : kinds) PanelKindListAdd(&view->panelKinds, kind);
+  ViewPanelStateInit(view);
 
   char* title = WindowTitle(view);
   view->window = WindowCreateAt(nullptr, title, kViewWindowFlags, 0, 0, S(w + 2 * kContentMargin),
@@ -501,6 +509,7 @@ void ViewDestroy(ViewWindow* view) {
   if (view->pictureBitmap) BmpFree(view->pictureBitmap);
   view->pictureBitmap = nullptr;
   ViewSwitchPanel(view, ViewPanelNone);
+  ViewPanelStateFree(view);
   ViewDecorationsFree(view);
   if (view->active) GraphSchedulerRemoveView(view);
   view->active = 0;
@@ -804,6 +813,7 @@ void ViewSetElementRect(ViewWindow* view, int16_t id, Rect16 rect) {
   PicturePaneSetOrigin(view->pane, S(-area.left), S(-area.top));
   ViewSizePane(view, S(area.right - area.left), S(area.bottom - area.top));
   ViewRelayout(view);
+  if (view->customTicks) ViewTicksPictureMoved(view->customTicks);
   SendEvent(view, GraphEventViewResized);
 }
 
@@ -953,11 +963,11 @@ constexpr ViewPanelEntry kPanels[ViewPanelKindCount] = {
     {GeneralPanel, &GeneralPanelForwarders},  // General
     {InfoPanel, &InfoPanelForwarders},      // Information
     {ColourPanel, &ColourPanelForwarders},  // Colour
-    {nullptr, nullptr},       // Ticks
-    {nullptr, nullptr},       // Zoom
-    {nullptr, nullptr},       // Draw
-    {nullptr, nullptr},       // One Point
-    {nullptr, nullptr},       // Two Point
+    {TicksPanel, nullptr},                  // Ticks
+    {ZoomPanel, nullptr},                   // Zoom
+    {DrawPanel, nullptr},                   // Draw
+    {OnePointPanel, nullptr},               // One Point
+    {TwoPointPanel, nullptr},               // Two Point
 };
 
 // The shown panel's forwarders, or null.

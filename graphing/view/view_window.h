@@ -9,6 +9,7 @@
 
 #include "graphing/graph_status.h"
 #include "graphing/layer_canvas.h"
+#include "graphing/view/two_point_state.h"
 #include "graphing/view/view_general_panel.h"
 #include "graphing/view_tick_settings.h"
 #include "graphing/view_geometry.h"
@@ -24,6 +25,10 @@ struct KeyRecord;
 struct Graph;     // the graph document, opaque here
 struct Relation;  // one of its relations, opaque here
 struct TimerEntry;
+struct ViewTicks;
+struct DrawLayer;
+struct CustomTicks;
+struct TickSettingsChange;
 struct WindowRecord;
 
 // Events a view sends its graph.
@@ -89,6 +94,20 @@ struct ViewGraphOps {
   const char* (*relationName)(Graph* graph, Relation* relation);
   ColorStyle (*relationStyle)(Graph* graph, Relation* relation);
   bool (*relationIsOn)(Graph* graph, Relation* relation);
+  // The graph's tick-set operations: activation (false when memory is short), deactivation, a settings change
+  // applied to the set and every view, validity, and whether a view of the graph reached a delay code's state.
+  bool (*activateCustomTicks)(CustomTicks* ticks, uint8_t flag);
+  void (*deactivateCustomTicks)(CustomTicks* ticks);
+  void (*applyTicksChange)(CustomTicks* ticks, const TickSettingsChange* change);
+  void (*setTicksValidAll)(CustomTicks* ticks, bool valid);
+  bool (*tickStateReached)(Graph* graph, int16_t code);
+  // The custom-ticks window's part: the graph's name (titles), renaming a set, closing its window (the graph
+  // frees it), placing a new window and counting the graph's open tick windows (+1, -1).
+  const char* (*graphName)(Graph* graph);
+  void (*renameCustomTicks)(CustomTicks* ticks, const char* name);
+  void (*closeCustomTicks)(CustomTicks* ticks);
+  void (*placeWindow)(Graph* graph, WindowRecord* window);
+  void (*countTicksWindow)(Graph* graph, int16_t delta);
 };
 void ViewSetGraphOps(const ViewGraphOps* ops);
 const ViewGraphOps* ViewGraphOpsGet();
@@ -198,6 +217,11 @@ struct ViewWindow {
   uint8_t elementSet[ElementCount];
   Rect16 elements[ElementCount];
   Rect16 drawnArea;  // the union of the picture rectangle and every element
+  // The pointer panels' and custom ticks' part of the view (view_panel_state.h).
+  TwoPointState twoPoint;
+  Color16 zoomColours[2];   // the zoom box's fill and frame
+  ViewTicks* customTicks;   // owned
+  DrawLayer* drawLayer;     // owned (draw_panel.h)
 };
 
 // A normal view of the geometry (copied): a hidden window with the pane, the status, no relations.

@@ -430,4 +430,12 @@ ExprNode* ParseKeyTextComplete(const char* text) {
   return ParseRelationTree(scratch.field.root, &kNoBrackets);
 }
 
+ExprNode* ParseKeyTextMarked(const char* text) {
+  if (!text) return nullptr;
+  ScratchField scratch;
+  Replay(&scratch.field, text);
+  static constexpr uint8_t kBrackets = 1;
+  return ParseRelationTree(scratch.field.root, &kBrackets);
+}
+
 void ParseSetExtraWide(bool on) { gExtraWide = on; }

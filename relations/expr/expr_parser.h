@@ -23,6 +23,9 @@ ExprNode* ParseKeyText(const char* text);
 // The same, but null unless every key was taken and the field is complete.
 ExprNode* ParseKeyTextComplete(const char* text);
 
+// ParseKeyText with one-field square brackets read as the simplification mark (custom tick formulas).
+ExprNode* ParseKeyTextMarked(const char* text);
+
 // The Math preference "Use extra wide relations and intervals": on, round brackets of an interval leave its
 // ends closed. Off at start; the preferences set it.
 void ParseSetExtraWide(bool on);
