@@ -3,7 +3,6 @@
 #include "app/preferences_record.h"
 #include "controls/caption_box.h"
 #include "controls/control.h"
-#include "controls/control_ops.h"
 #include "controls/ctl_add_basic.h"
 #include "controls/password_field.h"
 #include "controls/push_button.h"
@@ -32,28 +31,7 @@ struct Prompt {
   void* data;
 };
 
-ControlOps* gFieldOps = nullptr;
-
 int16_t S(int32_t v) { return static_cast<int16_t>(v); }
-
-bool IsDialogKey(const KeyRecord* key) {
-  return key->baseChar == KeyCodeReturn || key->baseChar == KeyCodeEscape;
-}
-
-void FieldKeyDown(ControlRecord* c, KeyRecord* key, int16_t x, int16_t y) {
-  if (IsDialogKey(key)) {
-    ControlOpKeyDown(c, key, x, y);  // on to the window
-    return;
-  }
-  PasswordField->keyDown(c, key, x, y);
-}
-
-ControlOps* FieldOps() {
-  ControlOps* ops = ControlOpsOnce(&gFieldOps);
-  *ops = *PasswordField;
-  ops->keyDown = FieldKeyDown;
-  return ops;
-}
 
 Prompt* PromptOf(WindowRecord* w) {
   if (!w || !WindowHasProperty(w, reinterpret_cast<FnPropKey>(&PrefsPasswordPrompt))) return nullptr;
@@ -88,7 +66,8 @@ void PromptKeyDown(WindowRecord* w, KeyRecord* key, int16_t x, int16_t y) {
   } else if (key->baseChar == KeyCodeEscape) {
     PushButtonPress(prompt->cancel);
   } else {
-    ControlDispatchKeyDown(prompt->field, key, x, y);  // typing goes to the field wherever the pointer is
+    // A modal window takes every key itself: typing goes to the field wherever the pointer is.
+    ControlDispatchKeyDown(prompt->field, key, x, y);
   }
 }
 
@@ -98,7 +77,7 @@ bool PrefsPasswordIsSet() { return PrefsRecord()->password.scheme != PasswordSch
 
 ControlRecord* PrefsAddPasswordField(ControlRecord* parent, void (*onChange)(ControlRecord* c, const char* text),
                                      void* data) {
-  ControlRecord* field = ControlCreateIn(FieldOps(), parent);
+  ControlRecord* field = ControlCreateIn(PasswordField, parent);
   PasswordFieldSetMaxLength(field, PrefsPasswordMaxLength);
   PasswordFieldSetCallback(field, onChange);
   field->userData = data;

@@ -25,8 +25,8 @@ bool PrefsPasswordIsSet();
 // set runs action(data) at once and returns null. The message is copied.
 WindowRecord* PrefsPasswordPrompt(const char* message, PrefsPromptAction action, void* data);
 
-// A password field whose Return and Escape go on to its window (the kit's field swallows them), so a dialog's
-// keys work while the pointer rests on the field.
+// A password field of PrefsPasswordMaxLength characters. In a modal window the window's key handler hands it
+// the keys.
 ControlRecord* PrefsAddPasswordField(ControlRecord* parent, void (*onChange)(ControlRecord* c, const char* text),
                                      void* data);
 

@@ -1,0 +1,209 @@
+#include "app/prefs_effects.h"
+
+#include <cstring>
+
+#include "app/memory_monitor.h"
+#include "app/pref_panels.h"
+#include "app/pref_values.h"
+#include "app/prefs_standin.h"
+#include "graphing/graph_task.h"
+#include "graphing/view/view_decorations.h"
+#include "graphing/view_geometry.h"
+#include "graphing/work_area.h"
+#include "platform/fonts/font_face.h"
+#include "platform/graphics/main_port.h"
+#include "platform/memory/memory_status.h"
+#include "platform/pictures/clipboard.h"
+#include "platform/printing/print_job.h"
+#include "platform/windows/main_window.h"
+#include "relations/boxes/eq_box_settings.h"
+#include "relations/expr/expr_parser.h"
+#include "relations/typeset/equation_styles.h"
+#include "relations/typeset/typeset.h"
+
+namespace {
+
+constexpr int32_t kViewSizeUnit = 32;
+
+// The monitor's options as last applied; the monitor is rebuilt only when they change.
+struct MonitorOptions {
+  uint8_t flags[9];
+  uint16_t every;
+};
+MonitorOptions gMonitorApplied{};
+bool gMonitorKnown = false;
+bool gFontsMissing = false;
+
+const PreferencesRecord& Prefs() { return *PrefsRecord(); }
+
+// The views' record gathers fields of several panels; each step refreshes all of it.
+void ApplyViewPreferences() {
+  const PreferencesRecord& p = Prefs();
+  ViewPreferences v{};
+  v.tickDelay = p.tickDelay;
+  v.viewColour = p.viewColour;
+  v.blend = p.blend;
+  std::memcpy(v.layerColours, p.layerColours, sizeof v.layerColours);
+  v.informMs = PrefIntervalMs(p.informEvery);
+  v.perturbBounds = p.perturbBounds;
+  v.keepOldView = p.keepOldView;
+  v.zoomModeNewView = p.zoomModeNewView;
+  v.toggleButtons = p.toggleButtons;
+  v.setToButtons = p.setToButtons;
+  std::memcpy(v.infoShow, p.infoShow, sizeof v.infoShow);
+  v.showWorkAreas = p.showWorkAreas;
+  v.layerPixelSize = p.layerPixelSize;
+  v.picturePixelSize = p.picturePixelSize;
+  v.abortControl = p.abortControl;
+  v.stopAfterPassControl = p.stopAfterPassControl;
+  ViewSetPreferences(&v);
+}
+
+// The equation boxes' settings of the Equations and Clipboard panels; the sizes the shell set are kept.
+void ApplyBoxSettings() {
+  const PreferencesRecord& p = Prefs();
+  EqBoxSettings s = EqBoxSettingsGet();
+  s.sizeSlider = p.sizeSlider;
+  s.easyButtons = p.easyButtons;
+  s.teleprompter = p.teleprompter;
+  s.exportText = p.exportText;
+  s.exportPicture = p.exportPicture;
+  s.equationBitmap = p.equationBitmap;
+  s.equationPadding = p.equationPadding;
+  s.bitmapFactor = PrefResolutionFactor(p.equationBitmapRes);
+  EqBoxSetSettings(s);
+}
+
+void ApplyGeneral() {
+  // The splash threshold is read by the title window when it opens.
+  ScreenSetDriverCheck(Prefs().warnVideo);
+  PrintSetDriverCheck(Prefs().warnPrinter != 0);
+}
+
+void ApplyEquations() {
+  EqFontSetting fonts[EquationStyleCount];
+  gFontsMissing = false;
+  for (uint16_t i = 0; i < PrefFontCount && i < EquationStyleCount; ++i) {
+    const PrefFont& font = Prefs().fonts[i];
+    const bool installed = font.face && FontFaceFind(font.face);
+    if (!installed) gFontsMissing = true;
+    fonts[i] = EqFontSetting{installed ? font.face : FontFaceDefaultName, font.style};
+  }
+  EquationStylesApplyFonts(fonts);
+  TypesetSetPreciseLayout(Prefs().preciseLayout != 0);
+  ApplyBoxSettings();
+}
+
+void ApplyViews() {
+  int32_t w = 0, h = 0;
+  PrefsViewSizePixels(Prefs().viewSize, &w, &h);
+  ViewSetDefaultSize(w, h);
+  PrefsSizeChoicePixels(Prefs().windowSize, &w, &h);
+  ViewSetMaxSize(w, h);
+  ApplyViewPreferences();
+}
+
+void ApplyTicks() {
+  ViewSetDefaultTickSettings(&Prefs().defaultTicks);
+  ApplyViewPreferences();
+}
+
+void ApplyInformation() {
+  InfoPanelSetRefresh(PrefIntervalMs(Prefs().infoEvery));
+  WorkAreaSetDefaults(Prefs().workColours[0], Prefs().workColours[1], ScreenIsColour());
+  ApplyViewPreferences();
+}
+
+void ApplyDrawing() {
+  int32_t w = 0, h = 0;
+  PrefsSizeChoicePixels(Prefs().formulaWindow, &w, &h);
+  FormulaWindowSetSize(w, h);
+  PrefsSizeChoicePixels(Prefs().textWindow, &w, &h);
+  TextWindowSetSize(w, h);
+}
+
+void ApplyClipboard() {
+  ClipSetIsotropic(Prefs().preserveAspect != 0);
+  ApplyBoxSettings();
+}
+
+void ApplyMath() {
+  GraphTaskSetVerifyAllowed(Prefs().subdividePixels != 0);
+  ParseSetExtraWide(Prefs().extraWide != 0);
+  ApplyViewPreferences();
+}
+
+void ApplyMemory() {
+  const PreferencesRecord& p = Prefs();
+  // reserveMemory is taken once at start-up; the padding acts at once.
+  MemSetReserveBytes(PrefMemorySize(p.memoryPadding));
+  const MonitorOptions now{{p.monitorResizable, p.monitorStack, p.monitorResources, p.monitorLabels, p.monitorNumbers,
+                            p.monitorHorizontal, p.monitorLargest, p.monitorBars, p.monitorAmalgamate},
+                           p.monitorEvery};
+  if (gMonitorKnown && std::memcmp(&now, &gMonitorApplied, sizeof now) == 0) return;
+  gMonitorApplied = now;
+  gMonitorKnown = true;
+  MonitorSetOptions();
+}
+
+void ApplyNothing() {}  // Zoom's fields go with the views'; Page, Files and Access are read where they act
+
+using ApplyFn = void (*)();
+constexpr ApplyFn kSteps[PrefsPanelCount] = {
+    ApplyGeneral,  ApplyEquations, ApplyViews,     ApplyViewPreferences, ApplyTicks,   ApplyInformation, ApplyDrawing,
+    ApplyNothing,  ApplyClipboard, ApplyNothing,   ApplyMath,            ApplyNothing, ApplyMemory,
+};
+
+}  // namespace
+
+void PrefsApplyPanel(uint16_t panel) {
+  if (panel < PrefsPanelCount) kSteps[panel]();
+}
+
+void PrefsApplyAll() {
+  for (int panel = PrefsPanelCount - 1; panel >= 0; --panel) PrefsApplyPanel(static_cast<uint16_t>(panel));
+}
+
+void PrefsReadAndApply(ByteStream* stream) {
+  PreferencesRecord* record = PrefsRecord();
+  for (int panel = PrefsPanelCount - 1; panel >= 0; --panel) {
+    PrefsPanelReadInto(static_cast<uint16_t>(panel), record, stream);
+    PrefsApplyPanel(static_cast<uint16_t>(panel));
+  }
+  PrefsPasswordReadInto(record, stream);
+}
+
+void PrefsFactoryDefaultsApply() {
+  PreferencesRecord* record = PrefsRecord();
+  const uint8_t access = record->prefsAccessPassword, save = record->prefsSavePassword, redirect = record->redirect;
+  for (int panel = PrefsPanelCount - 1; panel >= 0; --panel) {
+    PrefsPanelReadInto(static_cast<uint16_t>(panel), record, nullptr);
+    PrefsApplyPanel(static_cast<uint16_t>(panel));
+  }
+  record->prefsAccessPassword = access;
+  record->prefsSavePassword = save;
+  record->redirect = redirect;
+}
+
+bool PrefsFontsMissing() { return gFontsMissing; }
+
+void PrefsSizeChoicePixels(int16_t choice, int32_t* width, int32_t* height) {
+  Rect16 screen{};
+  MainWinFrameRect(&screen);
+  const int32_t w = screen.right - screen.left, h = screen.bottom - screen.top;
+  const uint16_t index = choice >= 0 && choice < PrefSizeChoiceCount ? static_cast<uint16_t>(choice) : 0;
+  PrefSizeChoice(index, w, h, width, height);
+}
+
+void PrefsViewSizePixels(int16_t viewSize, int32_t* width, int32_t* height) {
+  if (viewSize >= 0) {
+    *width = *height = kViewSizeUnit * viewSize;
+    return;
+  }
+  PrefsSizeChoicePixels(static_cast<int16_t>(viewSize + PrefMonitorSizeCount), width, height);
+}
+
+void PrefsEffectsResetForTest() {
+  gMonitorKnown = false;
+  gMonitorApplied = MonitorOptions{};
+}
