@@ -3,6 +3,8 @@
 // the nearest-neighbour box, the memory monitor button and the Access panel's password rows. The Access
 // panel's check boxes and "New password:" row are usable only while the password typed matches (or none is
 // set); the new password typed is kept until the window takes it or drops it.
+// Decisions: the controls' labels stay with the panels (the tab names are strings); the new password is
+// dropped when the panel is built again or locked again, so what is kept is what the field shows.
 #pragma once
 #include <cstdint>
 

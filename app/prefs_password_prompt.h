@@ -13,7 +13,8 @@ constexpr uint16_t PrefsSavePromptText = 3005;    // "... to save the preference
 constexpr uint16_t PrefsPasswordLabelText = 3006;  // "Password:"
 constexpr uint16_t PrefsCancelText = 3007;         // "Cancel"
 constexpr uint16_t PrefsOkText = 3001;             // "Ok"
-// Characters a password field takes: the prompt's, the Access panel's and the new password's alike.
+// Characters a password field takes: the prompt's, the Access panel's and the new password's alike (the kit's
+// field takes 8 unless told; a password longer than what the prompt takes could never be typed).
 constexpr int16_t PrefsPasswordMaxLength = 32;
 
 using PrefsPromptAction = void (*)(void* data);

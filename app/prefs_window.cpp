@@ -8,6 +8,7 @@
 #include "app/prefs_effects.h"
 #include "app/prefs_password_prompt.h"
 #include "app/prefs_standin.h"
+#include "controls/alert.h"
 #include "controls/control.h"
 #include "controls/ctl_add_basic.h"
 #include "controls/stack_box.h"
@@ -124,10 +125,14 @@ intptr_t Closing(void* window, void*) {
   return 0;
 }
 
-// A non-empty new password typed in the Access panel becomes the password.
+// A non-empty new password typed in the Access panel becomes the password; a failure to hash it is said.
 void TakeNewPassword() {
-  if (PrefsNewPassword()[0]) PrefsPasswordSet(PrefsNewPassword());
+  const bool set = !PrefsNewPassword()[0] || PrefsPasswordSet(PrefsNewPassword());
   PrefsNewPasswordClear();
+  if (!set) {
+    AlertShow(nullptr, AlertStop, StringGetById(PrefsPasswordFailedText), StringGetById(PrefsOkText), nullptr,
+              nullptr, nullptr);
+  }
 }
 
 void OpenWindowAction(void*) { PrefsWindowOpen(); }

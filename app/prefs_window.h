@@ -2,6 +2,9 @@
 // place, one panel (and tab) at a time, with " Ok ", "Cancel", "Factory Defaults" and "Save Preferences". A
 // copy of the record taken at the opening is what Cancel reads back; Factory Defaults keeps the two Access
 // settings, the redirect byte and the password. Only one window is open at a time.
+// Decisions: a panel larger than the window's size widens or heightens it (nothing is cut off); a modal window
+// takes every key, so keys other than Return and Escape go to the Access panel's field under the pointer, else
+// its "Password:" field; a file chosen in the Save dialog is not remembered for the next save.
 #pragma once
 #include <cstdint>
 
@@ -13,6 +16,7 @@ constexpr uint16_t PrefsWindowTitleText = 3008;
 constexpr uint16_t PrefsOkButtonText = 3009;
 constexpr uint16_t PrefsFactoryButtonText = 3010;
 constexpr uint16_t PrefsSaveButtonText = 3011;
+constexpr uint16_t PrefsPasswordFailedText = 3012;  // the new password could not be hashed
 
 struct PrefsWindowSize {
   int16_t width;

@@ -10,6 +10,7 @@
 #include "controls/password_field.h"
 #include "host/window/keyboard.h"
 #include "tests/app/title_window_fixture.h"
+#include "tests/dialog_driver.h"
 
 namespace {
 
@@ -19,15 +20,20 @@ class PasswordPrompt : public HeadlessAppTest {
 
   static void Ran(void* data) { ++*static_cast<int*>(data); }
 
-  // Types text on the US layout: letters and digits.
+  // Types text on the US layout, one key at a time.
   static void Type(const std::string& text) {
-    for (char c : text) {
-      if (c >= 'a' && c <= 'z') Key(static_cast<uint8_t>(c - 'a' + 'A'));
-      else if (c >= 'A' && c <= 'Z') Key(static_cast<uint8_t>(c), {HostVkShift});
-      else Key(static_cast<uint8_t>(c));
-    }
+    DialogDriver::Type(text);
+    Settle();
   }
   static void ClearField() { Key(HostVkBack, {HostVkShift}); }
+
+  // A prompt for password and its parts; the action counts into *ran.
+  static WindowRecord* Open(const char* password, int* ran, PrefsPromptParts* parts) {
+    EXPECT_TRUE(PrefsPasswordSet(password));
+    WindowRecord* w = PrefsPasswordPrompt("guarded", Ran, ran);
+    EXPECT_TRUE(PrefsPasswordPromptParts(w, parts));
+    return w;
+  }
 
   static bool OkEnabled(WindowRecord* w) {
     PrefsPromptParts parts{};
@@ -101,11 +107,9 @@ TEST_F(PasswordPrompt, EscapeAndCancelCloseWithoutTheAction) {
 }
 
 TEST_F(PasswordPrompt, KeysWorkWithThePointerOnTheField) {
-  ASSERT_TRUE(PrefsPasswordSet("q7"));
   int ran = 0;
-  WindowRecord* w = PrefsPasswordPrompt("guarded", Ran, &ran);
   PrefsPromptParts parts{};
-  ASSERT_TRUE(PrefsPasswordPromptParts(w, &parts));
+  WindowRecord* w = Open("q7", &ran, &parts);
   const HostPoint p = ScreenMiddle(parts.field);
   HostHeadlessMouseMove(p.x, p.y);
   Settle();
@@ -117,11 +121,9 @@ TEST_F(PasswordPrompt, KeysWorkWithThePointerOnTheField) {
 }
 
 TEST_F(PasswordPrompt, ClickingOkRunsTheActionOnce) {
-  ASSERT_TRUE(PrefsPasswordSet("k"));
   int ran = 0;
-  WindowRecord* w = PrefsPasswordPrompt("guarded", Ran, &ran);
   PrefsPromptParts parts{};
-  ASSERT_TRUE(PrefsPasswordPromptParts(w, &parts));
+  WindowRecord* w = Open("k", &ran, &parts);
   const HostPoint ok = ScreenMiddle(parts.ok);
   Click(ok.x, ok.y);  // disabled: nothing
   EXPECT_TRUE(Alive(w));

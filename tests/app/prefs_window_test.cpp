@@ -30,6 +30,7 @@
 #include "relations/typeset/equation_styles.h"
 #include "relations/typeset/typeset.h"
 #include "tests/app/title_window_fixture.h"
+#include "tests/dialog_driver.h"
 #include "controls/window_helpers.h"
 
 namespace {
@@ -93,11 +94,8 @@ class PrefsWindow : public HeadlessAppTest {
     static_cast<ColorPickerData*>(picker->classData)->onChange(picker, style);
   }
   static void Type(const std::string& text) {
-    for (char c : text) {
-      if (c >= 'a' && c <= 'z') Key(static_cast<uint8_t>(c - 'a' + 'A'));
-      else if (c >= 'A' && c <= 'Z') Key(static_cast<uint8_t>(c), {HostVkShift});
-      else Key(static_cast<uint8_t>(c));
-    }
+    DialogDriver::Type(text);
+    Settle();
   }
   static void PointAt(const ControlRecord* c) {
     HostHeadlessMouseMove(c->window->geometry.contentX + c->x + c->width / 2,
