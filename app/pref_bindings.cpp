@@ -169,5 +169,3 @@ ControlRecord* PrefAddColourPair(ControlRecord* parent, const char* label, Color
   ControlSizeToFit(holder);
   return row;
 }
-
-void PrefBoundChanged(ControlRecord* c) { Changed(c, Of(c)); }

@@ -34,6 +34,3 @@ ControlRecord* PrefAddSizeArrows(ControlRecord* parent, const char* label, uint1
 ControlRecord* PrefAddColour(ControlRecord* parent, const char* label, Color16* field, uint16_t panel);
 ControlRecord* PrefAddColourPair(ControlRecord* parent, const char* label, Color16* first, Color16* second,
                                  uint16_t panel);
-
-// The panel step and hook of a bound control's change, for controls bound by hand.
-void PrefBoundChanged(ControlRecord* c);

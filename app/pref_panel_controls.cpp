@@ -28,13 +28,8 @@
 
 namespace {
 
-constexpr int16_t kViewSizeMonitorLow = -7;
-constexpr int16_t kViewSizeMonitorHigh = -1;
-constexpr int16_t kViewSizeLow = 2;
-constexpr int16_t kViewSizeHigh = 96;
 constexpr int16_t kViewSizeMonitorDefault = -2;
 constexpr int16_t kViewSizeFixedDefault = 12;
-constexpr int32_t kViewSizeUnit = 32;
 constexpr uint16_t kMostViewSizes = 16;
 constexpr int32_t kFontSizeLow = 6;
 constexpr int32_t kFontSizeHigh = 999;
@@ -157,17 +152,17 @@ void FillSizeTexts(SizeTexts* t) {
   if (MonitorDependent()) {
     t->count = PrefMonitorSizeCount;
     for (uint16_t i = 0; i < t->count; ++i) t->names[i] = PrefSizeChoiceNames[i];
-    std::snprintf(t->current, sizeof t->current, "%s", PrefSizeChoiceNames[size - kViewSizeMonitorLow]);
+    std::snprintf(t->current, sizeof t->current, "%s", PrefSizeChoiceNames[size - PrefViewSizeMonitorLow]);
     return;
   }
   int16_t units[kMostViewSizes];
   t->count = PrefsViewSizeSteps(units, kMostViewSizes);
   for (uint16_t i = 0; i < t->count; ++i) {
-    const int32_t side = kViewSizeUnit * units[i];
+    const int32_t side = PrefViewSizeUnit * units[i];
     std::snprintf(t->fixed[i], sizeof t->fixed[i], "%dx%d pixels", side, side);
     t->names[i] = t->fixed[i];
   }
-  const int32_t side = kViewSizeUnit * size;
+  const int32_t side = PrefViewSizeUnit * size;
   std::snprintf(t->current, sizeof t->current, "%dx%d pixels", side, side);
 }
 
@@ -196,11 +191,11 @@ void ViewSizeArrow(ControlRecord*, int16_t delta) { ViewSizeSet(PrefsViewSizeSte
 void ViewSizeChosen(ControlRecord* popup, const char* text) {
   if (MonitorDependent()) {
     const int16_t index = TextPopupPresetIndex(popup);
-    if (index >= 0) ViewSizeSet(static_cast<int16_t>(index + kViewSizeMonitorLow));
+    if (index >= 0) ViewSizeSet(static_cast<int16_t>(index + PrefViewSizeMonitorLow));
     return;
   }
   const long side = std::strtol(text, nullptr, 10);
-  const auto units = static_cast<int16_t>(std::clamp<long>(side / kViewSizeUnit, kViewSizeLow, kViewSizeHigh));
+  const auto units = static_cast<int16_t>(std::clamp<long>(side / PrefViewSizeUnit, PrefViewSizeLow, PrefViewSizeHigh));
   ViewSizeSet(units);
 }
 
@@ -514,11 +509,11 @@ void PrefsNewPasswordClear() { Wipe(gNewPassword, sizeof gNewPassword); }
 
 uint16_t PrefsViewSizeSteps(int16_t* units, uint16_t max) {
   uint16_t count = 0;
-  int32_t c = kViewSizeLow;
+  int32_t c = PrefViewSizeLow;
   while (count < max) {
     units[count++] = static_cast<int16_t>(c);
-    const int32_t next = ZoomStepSide(ZoomStepSide(c, true, kViewSizeLow, kViewSizeHigh), true, kViewSizeLow,
-                                      kViewSizeHigh);
+    const int32_t next = ZoomStepSide(ZoomStepSide(c, true, PrefViewSizeLow, PrefViewSizeHigh), true, PrefViewSizeLow,
+                                      PrefViewSizeHigh);
     if (next == c) break;
     c = next;
   }
@@ -528,8 +523,8 @@ uint16_t PrefsViewSizeSteps(int16_t* units, uint16_t max) {
 int16_t PrefsViewSizeStep(int16_t viewSize, int16_t delta) {
   if (delta == 0) return viewSize;
   if (viewSize < 0) return std::clamp<int16_t>(static_cast<int16_t>(viewSize + (delta > 0 ? 1 : -1)),
-                                               kViewSizeMonitorLow, kViewSizeMonitorHigh);
-  return static_cast<int16_t>(ZoomStepSide(viewSize, delta > 0, kViewSizeLow, kViewSizeHigh));
+                                               PrefViewSizeMonitorLow, PrefViewSizeMonitorHigh);
+  return static_cast<int16_t>(ZoomStepSide(viewSize, delta > 0, PrefViewSizeLow, PrefViewSizeHigh));
 }
 
 const PrefsPanelParts* PrefsPanelPartsGet() { return &gParts; }

@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr int32_t kViewSizeUnit = 32;
-
 // The monitor's options as last applied; the monitor is rebuilt only when they change.
 struct MonitorOptions {
   uint8_t flags[9];
@@ -197,7 +195,7 @@ void PrefsSizeChoicePixels(int16_t choice, int32_t* width, int32_t* height) {
 
 void PrefsViewSizePixels(int16_t viewSize, int32_t* width, int32_t* height) {
   if (viewSize >= 0) {
-    *width = *height = kViewSizeUnit * viewSize;
+    *width = *height = PrefViewSizeUnit * viewSize;
     return;
   }
   PrefsSizeChoicePixels(static_cast<int16_t>(viewSize + PrefMonitorSizeCount), width, height);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/pref_panel_controls.h"
+#include "app/memory_monitor.h"
 #include "app/pref_panels.h"
 #include "app/pref_values.h"
 #include "app/preferences_file.h"
@@ -20,13 +21,16 @@
 #include "controls/color_picker.h"
 #include "controls/password_field.h"
 #include "controls/popup_menu.h"
+#include "controls/push_button.h"
 #include "controls/stack_box.h"
 #include "controls/text_popup.h"
 #include "graphing/view_geometry.h"
 #include "host/window/keyboard.h"
 #include "platform/containers/byte_stream.h"
+#include "platform/events/modal_state.h"
 #include "platform/memory/memory_status.h"
 #include "platform/windows/window_place.h"
+#include "relations/boxes/eq_box_settings.h"
 #include "relations/typeset/equation_styles.h"
 #include "relations/typeset/typeset.h"
 #include "tests/app/title_window_fixture.h"
@@ -402,6 +406,44 @@ TEST_F(PrefsWindow, EachPanelsStepFeedsItsSetters) {
   EXPECT_EQ(h, 240);
   ViewGetDefaultSize(&w, &h);
   EXPECT_EQ(w, 640);
+}
+
+TEST_F(PrefsWindow, TheExportChoiceSetsTheTextAndPictureFlags) {
+  struct Case {
+    int16_t index;
+    uint8_t text;
+    uint8_t picture;
+  };
+  PrefsWindowOpen();
+  PrefsWindowShowPanel(PrefsPanelClipboard, 0);
+  ControlRecord* exportAs = Nth(PopupMenu, 0);
+  for (const Case& c : {Case{0, 1, 0}, Case{1, 0, 1}, Case{2, 1, 1}}) {
+    SCOPED_TRACE(c.index);
+    Pick(exportAs, c.index);
+    EXPECT_EQ(PrefsRecord()->exportText, c.text);
+    EXPECT_EQ(PrefsRecord()->exportPicture, c.picture);
+    EXPECT_EQ(EqBoxSettingsGet().exportText, c.text);  // handed on at each change
+    EXPECT_EQ(EqBoxSettingsGet().exportPicture, c.picture);
+  }
+  // Built again, the pop-up shows the record's choice.
+  PrefsRecord()->exportText = 0;
+  PrefsWindowShowPanel(PrefsPanelClipboard, 1);
+  PrefsWindowShowPanel(PrefsPanelClipboard, 0);
+  EXPECT_EQ(PopupMenuCurrent(Nth(PopupMenu, 0)), 1);
+}
+
+TEST_F(PrefsWindow, DisplayMemoryMonitorOpensItAndKeepsThePreferencesInFront) {
+  WindowRecord* prefs = PrefsWindowOpen();
+  PrefsWindowShowPanel(PrefsPanelMemory, 1);
+  ASSERT_FALSE(MonitorIsOpen());
+  PushButtonPress(PrefsPanelPartsGet()->displayMonitor);
+  Settle();
+  EXPECT_TRUE(MonitorIsOpen());
+  EXPECT_EQ(DialogDriver::Top(), prefs->window);
+  EXPECT_EQ(WindowModalWindow(), prefs);
+  PrefsWindowOk();
+  MonitorClose();
+  Settle();
 }
 
 TEST_F(PrefsWindow, AFaceNotInstalledBecomesTheDefaultAndIsNoted) {
