@@ -200,7 +200,8 @@ void ViewSizeChosen(ControlRecord* popup, const char* text) {
 }
 
 void ViewSizeTab(ControlRecord* c) {
-  gParts.monitorDependent = CtlAddCheckBox(c, "Monitor Dependent", MonitorDependent(), MonitorDependentChanged, nullptr);
+  gParts.monitorDependent =
+      CtlAddCheckBox(c, "Monitor Dependent", MonitorDependent(), MonitorDependentChanged, nullptr);
   gParts.sizeArrows = CtlAddLabelledArrows(c, "Maximum View Size:", ViewSizeArrow, nullptr);
   SizeTexts t;
   FillSizeTexts(&t);
@@ -355,7 +356,8 @@ void NearestNeighbourChanged(ControlRecord* c, uint8_t value) {
 bool MathTab(ControlRecord* c, uint16_t tab) {
   constexpr uint16_t panel = PrefsPanelMath;
   if (tab == 0) {
-    gParts.nearestNeighbour = CtlAddCheckBox(c, "Use nearest-neighbour arithmetic", true, NearestNeighbourChanged, nullptr);
+    gParts.nearestNeighbour =
+        CtlAddCheckBox(c, "Use nearest-neighbour arithmetic", true, NearestNeighbourChanged, nullptr);
     PrefAddCheck(c, "Use extra wide relations and intervals", &P().extraWide, panel);
   } else {
     PrefAddCheck(c, "Subdivide pixels if necessary", &P().subdividePixels, panel);

@@ -4,7 +4,8 @@
 // settings, the redirect byte and the password. Only one window is open at a time.
 // Decisions: a panel larger than the window's size widens or heightens it (nothing is cut off); a modal window
 // takes every key, so keys other than Return and Escape go to the Access panel's field under the pointer, else
-// its "Password:" field; a file chosen in the Save dialog is not remembered for the next save.
+// its "Password:" field; a file chosen in the Save dialog is not remembered for the next save; Close Window
+// keeps the changes as Ok does but drops a new password typed (only Ok and Save Preferences take it).
 #pragma once
 #include <cstdint>
 

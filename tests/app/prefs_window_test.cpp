@@ -188,15 +188,19 @@ TEST_F(PrefsWindow, OkAndReturnKeepTheChangesEscapeDropsThem) {
     const char* how;
     bool kept;
   };
-  for (const Case& c : {Case{"ok", true}, Case{"return", true}, Case{"escape", false}}) {
+  const int16_t windows = AppOpenWindowCount();
+  for (const Case& c : {Case{"ok", true}, Case{"return", true}, Case{"escape", false}, Case{"close window", true}}) {
     SCOPED_TRACE(c.how);
     PrefsRecord()->showMonitor = 1;
-    PrefsWindowOpen();
+    WindowRecord* w = PrefsWindowOpen();
     PrefsWindowShowPanel(PrefsPanelGeneral, 0);
     Toggle(Check("Show Memory Monitor"));
-    if (std::string(c.how) == "ok") PrefsWindowOk();
-    else Key(std::string(c.how) == "return" ? HostVkReturn : HostVkEscape);
+    const std::string how = c.how;
+    if (how == "ok") PrefsWindowOk();
+    else if (how == "close window") WindowRequestClose(w);
+    else Key(how == "return" ? HostVkReturn : HostVkEscape);
     EXPECT_EQ(PrefsWindowCurrent(), nullptr);
+    EXPECT_EQ(AppOpenWindowCount(), windows);
     EXPECT_EQ(PrefsRecord()->showMonitor, c.kept ? 0 : 1);
   }
 }
