@@ -436,6 +436,25 @@ TEST_F(PrefsWindow, TheExportChoiceSetsTheTextAndPictureFlags) {
   EXPECT_EQ(PopupMenuCurrent(Nth(PopupMenu, 0)), 1);
 }
 
+TEST_F(PrefsWindow, TheEquationFontSizeStaysWithinItsRange) {
+  struct Case {
+    uint16_t from;
+    int16_t delta;
+    uint16_t to;
+  };
+  for (const Case& c : {Case{24, 1, 25}, Case{999, 1, 999}, Case{6, -1, 6}, Case{7, -1, 6}}) {
+    SCOPED_TRACE(std::to_string(c.from) + " by " + std::to_string(c.delta));
+    PrefsRecord()->equationFontSize = c.from;
+    PrefsWindowOpen();
+    PrefsWindowShowPanel(PrefsPanelPage, 0);
+    ControlRecord* popup = Nth(PopupMenu, 0);
+    SizePopupStep(popup, c.delta);
+    EXPECT_EQ(PrefsRecord()->equationFontSize, c.to);
+    EXPECT_EQ(NumberPopupValue(popup), c.to);
+    PrefsWindowOk();
+  }
+}
+
 TEST_F(PrefsWindow, DisplayMemoryMonitorOpensItAndKeepsThePreferencesInFront) {
   WindowRecord* prefs = PrefsWindowOpen();
   PrefsWindowShowPanel(PrefsPanelMemory, 1);
