@@ -1,5 +1,8 @@
 // The Preferences window on a real display, opened on a chosen panel and tab, for trying it under Xvfb.
-// With --password the preferences get that password first, so the Access panel and the prompts have one.
+// With --password the preferences get that password first, so the Access panel and the prompts have one;
+// --command opens the window through the File menu's command (the access prompt first). With --report FILE
+// the demo writes what happened: "open X Y W H" with the screen rectangle of the panel's first control when
+// the window opens, "closed showMonitor=N" when it closes.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,10 +11,50 @@
 #include "app/preferences_file.h"
 #include "app/prefs_window.h"
 #include "controls/control_kit.h"
+#include "controls/stack_box.h"
+#include "controls/window_helpers.h"
 #include "platform/events/event_step.h"
+#include "platform/events/timer_queue.h"
 #include "platform/platform_startup.h"
 #include "platform/windows/main_window.h"
 #include "relations/typeset/equation_styles.h"
+
+namespace {
+
+const char* gReport = nullptr;
+WindowRecord* gSeen = nullptr;
+
+void Report(const char* line) {
+  if (!gReport) return;
+  if (FILE* f = std::fopen(gReport, "a")) {
+    std::fprintf(f, "%s\n", line);
+    std::fclose(f);
+  }
+}
+
+intptr_t Closed(void*, void*) {
+  char line[64];
+  std::snprintf(line, sizeof line, "closed showMonitor=%d", PrefsRecord()->showMonitor);
+  Report(line);
+  gSeen = nullptr;
+  return 0;
+}
+
+// Notes a newly opened window once its controls are placed.
+void Watch(void*) {
+  TimerSchedule(Watch, nullptr, 100);
+  WindowRecord* w = PrefsWindowCurrent();
+  if (!w || w == gSeen) return;
+  gSeen = w;
+  WindowAddCloseListener(w, Closed, nullptr);
+  ControlRecord* first = StackBoxChildAt(PrefsWindowPanelContainer(), 0);
+  char line[96];
+  std::snprintf(line, sizeof line, "open %d %d %d %d", w->geometry.contentX + first->x,
+                w->geometry.contentY + first->y, first->width, first->height);
+  Report(line);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   int panel = 0, tab = 0;
@@ -25,9 +68,12 @@ int main(int argc, char** argv) {
     } else if (!std::strcmp(argv[i], "--password") && i + 1 < argc) {
       password = argv[++i];
     } else if (!std::strcmp(argv[i], "--command")) {
-      command = true;  // through the File menu's command: the access prompt when asked
+      command = true;
+    } else if (!std::strcmp(argv[i], "--report") && i + 1 < argc) {
+      gReport = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: curvix-prefs-demo [--panel N] [--tab T] [--password TEXT] [--command]\n");
+      std::fprintf(stderr,
+                   "usage: curvix-prefs-demo [--panel N] [--tab T] [--password TEXT] [--command] [--report FILE]\n");
       return 1;
     }
   }
@@ -51,6 +97,7 @@ int main(int argc, char** argv) {
     PrefsWindowOpen();
     PrefsWindowShowPanel(static_cast<uint16_t>(panel), static_cast<uint16_t>(tab));
   }
+  if (gReport) TimerSchedule(Watch, nullptr, 100);
   EventRunMainLoop();
   PlatformShutdown();
   PlatformCloseDisplay();
