@@ -31,6 +31,7 @@ namespace {
 constexpr int16_t kViewSizeMonitorDefault = -2;
 constexpr int16_t kViewSizeFixedDefault = 12;
 constexpr uint16_t kMostViewSizes = 16;
+constexpr int16_t kTicksFirstCategory = 1;  // the preferences' Ticks panel starts at General
 constexpr int32_t kFontSizeLow = 6;
 constexpr int32_t kFontSizeHigh = 999;
 
@@ -246,13 +247,15 @@ bool TicksTab(ControlRecord* c, uint16_t tab) {
     PrefAddCheck(c, "Set-to Buttons", &P().setToButtons, PrefsPanelTicks);
     return false;
   }
-  TicksPanelBuildDefaults(c, &P().defaultTicks, 0);
+  TicksPanelSetDefaultsRefit([](ControlRecord*) { PrefsWindowRelayout(); });
+  TicksPanelBuildDefaults(c, &P().defaultTicks, kTicksFirstCategory);
   return false;
 }
 
 void TicksTabClosing(ControlRecord*, uint16_t tab) {
   if (tab != 1) return;
   TicksPanelFreeDefaults();
+  TicksPanelSetDefaultsRefit(nullptr);
   PrefsApplyPanel(PrefsPanelTicks);
 }
 

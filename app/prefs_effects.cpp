@@ -1,11 +1,13 @@
 #include "app/prefs_effects.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "app/memory_monitor.h"
 #include "app/pref_panels.h"
 #include "app/pref_values.h"
 #include "app/prefs_standin.h"
+#include "controls/kit_services.h"
 #include "graphing/graph_task.h"
 #include "graphing/view/view_decorations.h"
 #include "graphing/view_geometry.h"
@@ -34,26 +36,31 @@ bool gFontsMissing = false;
 
 const PreferencesRecord& Prefs() { return *PrefsRecord(); }
 
-// The views' record gathers fields of several panels; each step refreshes all of it.
+// The views' record gathers fields of the Views, Information and Math panels; each of them refreshes all of it.
 void ApplyViewPreferences() {
   const PreferencesRecord& p = Prefs();
   ViewPreferences v{};
-  v.tickDelay = p.tickDelay;
-  v.viewColour = p.viewColour;
-  v.blend = p.blend;
-  std::memcpy(v.layerColours, p.layerColours, sizeof v.layerColours);
-  v.informMs = PrefIntervalMs(p.informEvery);
-  v.perturbBounds = p.perturbBounds;
-  v.keepOldView = p.keepOldView;
-  v.zoomModeNewView = p.zoomModeNewView;
-  v.toggleButtons = p.toggleButtons;
-  v.setToButtons = p.setToButtons;
-  std::memcpy(v.infoShow, p.infoShow, sizeof v.infoShow);
-  v.showWorkAreas = p.showWorkAreas;
-  v.layerPixelSize = p.layerPixelSize;
-  v.picturePixelSize = p.picturePixelSize;
-  v.abortControl = p.abortControl;
-  v.stopAfterPassControl = p.stopAfterPassControl;
+  v.defaultBlend = p.blend;
+  v.tickDelayCode = static_cast<int16_t>(p.tickDelay);
+  int32_t w = 0, h = 0;
+  PrefsSizeChoicePixels(p.windowSize, &w, &h);
+  v.maxPaneWidth = static_cast<int16_t>(std::clamp<int32_t>(w, 1, 0x7FFF));
+  v.maxPaneHeight = static_cast<int16_t>(std::clamp<int32_t>(h, 1, 0x7FFF));
+  v.offerStopAfterPass = p.stopAfterPassControl;
+  v.offerAbort = p.abortControl;
+  v.screenHasColours = ScreenIsColour() ? 1 : 0;
+  // infoShow: regions, memory, pedigree, rate, evaluations, CPU time, real time, dimensions.
+  constexpr uint32_t kReadouts[8] = {InfoRegions, InfoMemory, InfoMethod, InfoRate,
+                                     InfoEvaluations, InfoTime, InfoTime, InfoDimensions};
+  for (int i = 0; i < 8; ++i) {
+    if (p.infoShow[i]) v.infoReadouts |= kReadouts[i];
+  }
+  v.infoWorkAreas = p.showWorkAreas;
+  v.infoPictureSize = p.picturePixelSize;
+  v.infoCpuTime = p.infoShow[5];
+  v.infoRefreshMs = static_cast<int32_t>(PrefIntervalMs(p.infoEvery));
+  v.tickDelayMs = PrefTickDelayMs;
+  v.tickStateReached = PrefTickStateReached;
   ViewSetPreferences(&v);
 }
 
@@ -93,22 +100,34 @@ void ApplyEquations() {
 }
 
 void ApplyViews() {
+  const PreferencesRecord& p = Prefs();
   int32_t w = 0, h = 0;
-  PrefsViewSizePixels(Prefs().viewSize, &w, &h);
+  PrefsViewSizePixels(p.viewSize, &w, &h);
   ViewSetDefaultSize(w, h);
-  PrefsSizeChoicePixels(Prefs().windowSize, &w, &h);
-  ViewSetMaxSize(w, h);
-  ApplyViewPreferences();
+  CreateViewSetPreferences(p.perturbBounds != 0, p.viewColour && ScreenIsColour(), AppLabelSize());
+  ApplyViewPreferences();  // the maximum pane size of windowSize goes with it
+}
+
+void ApplyZoom() {
+  const ViewPanelPreferences panels{Prefs().keepOldView, Prefs().zoomModeNewView};
+  ViewPanelsSetPreferences(&panels);
 }
 
 void ApplyTicks() {
   ViewSetDefaultTickSettings(&Prefs().defaultTicks);
-  ApplyViewPreferences();
+  TicksPanelSetButtonStyle(Prefs().setToButtons != 0, Prefs().toggleButtons != 0);
 }
 
 void ApplyInformation() {
-  InfoPanelSetRefresh(PrefIntervalMs(Prefs().infoEvery));
-  WorkAreaSetDefaults(Prefs().workColours[0], Prefs().workColours[1], ScreenIsColour());
+  const PreferencesRecord& p = Prefs();
+  InfoPanelSetRefresh(static_cast<int32_t>(PrefIntervalMs(p.infoEvery)));
+  InfoPanelPrefs info{};
+  std::memcpy(info.show, p.infoShow, sizeof info.show);
+  info.workAreas = p.showWorkAreas;
+  info.layerPixelSize = p.layerPixelSize;
+  info.picturePixelSize = p.picturePixelSize;
+  InfoPanelSetPreferences(&info);
+  WorkAreaSetDefaults(p.workColours[0], p.workColours[1], ScreenIsColour());
   ApplyViewPreferences();
 }
 
@@ -144,12 +163,12 @@ void ApplyMemory() {
   MonitorSetOptions();
 }
 
-void ApplyNothing() {}  // Zoom's fields go with the views'; Page, Files and Access are read where they act
+void ApplyNothing() {}  // Page, Files and Access are read where they act
 
 using ApplyFn = void (*)();
 constexpr ApplyFn kSteps[PrefsPanelCount] = {
-    ApplyGeneral,  ApplyEquations, ApplyViews,     ApplyViewPreferences, ApplyTicks,   ApplyInformation, ApplyDrawing,
-    ApplyNothing,  ApplyClipboard, ApplyNothing,   ApplyMath,            ApplyNothing, ApplyMemory,
+    ApplyGeneral, ApplyEquations, ApplyViews,   ApplyZoom, ApplyTicks,   ApplyInformation, ApplyDrawing,
+    ApplyNothing, ApplyClipboard, ApplyNothing, ApplyMath, ApplyNothing, ApplyMemory,
 };
 
 }  // namespace

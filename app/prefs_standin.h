@@ -1,51 +1,74 @@
-// Stand-ins for setters and builders of other modules that the preferences feed but that do not exist yet:
-// the views' preferences record and maximum pane size, the Information panel's refresh, the formula and
-// text window sizes, the Ticks panel's defaults version and the shell's open-window counter. Each keeps what
-// it was given so that tests can read it back; the real module replaces it.
+// Stand-ins for what the preferences feed in modules being built beside them, with the names and signatures
+// of those modules: the views' preferences (graphing/view/view_window.h), the Information panel's
+// (graphing/view/info_panel.h), the Create View dialog's (graphing/view/create_view_dialog.h), the pointer
+// panels' and the Ticks panel's (graphing/view/view_panel_state.h, ticks_panel.h), the formula and text window
+// sizes, and the shell's open-window counter (app/app_shell.h). Each keeps what it was given for the tests.
 #pragma once
 #include <cstdint>
 
 #include "graphing/view_tick_settings.h"
-#include "platform/graphics/color16.h"
 
 struct ControlRecord;
 
-// What new and open views take from the preferences.
+// graphing/view/view_window.h
 struct ViewPreferences {
-  uint16_t tickDelay;    // index of the tick delay choices
-  uint8_t viewColour;
-  uint8_t blend;
-  Color16 layerColours[7];
-  uint32_t informMs;     // dependents are told of a view change at most this often
-  uint8_t perturbBounds;
-  uint8_t keepOldView;
-  uint8_t zoomModeNewView;
-  uint8_t toggleButtons;
-  uint8_t setToButtons;
-  uint8_t infoShow[8];
-  uint8_t showWorkAreas;
+  uint8_t defaultBlend;
+  int16_t tickDelayCode;
+  int16_t maxPaneWidth, maxPaneHeight;
+  uint8_t offerStopAfterPass;
+  uint8_t offerAbort;
+  uint8_t screenHasColours;
+  uint32_t infoReadouts;
+  uint8_t infoWorkAreas;
+  uint8_t infoPictureSize;
+  uint8_t infoCpuTime;
+  int32_t infoRefreshMs;
+  int32_t (*tickDelayMs)(uint16_t code);
+  bool (*tickStateReached)(int16_t highestLevel, uint16_t code);
+};
+void ViewSetPreferences(const ViewPreferences* prefs);
+const ViewPreferences* ViewPreferencesGet();
+
+// graphing/view/info_panel.h
+enum InfoReadout : uint32_t {
+  InfoRegions = 0x1,
+  InfoMemory = 0x2,
+  InfoMethod = 0x4,
+  InfoRate = 0x8,
+  InfoTime = 0x10,
+  InfoEvaluations = 0x20,
+  InfoDimensions = 0x40,
+};
+struct InfoPanelPrefs {
+  uint8_t show[8];
+  uint8_t workAreas;
   uint8_t layerPixelSize;
   uint8_t picturePixelSize;
-  uint8_t abortControl;
-  uint8_t stopAfterPassControl;
 };
-void ViewSetPreferences(const ViewPreferences* preferences);
-const ViewPreferences* ViewGetPreferences();
+void InfoPanelSetPreferences(const InfoPanelPrefs* prefs);
+void InfoPanelSetRefresh(int32_t ms);
 
-void ViewSetMaxSize(int32_t width, int32_t height);
-void ViewGetMaxSize(int32_t* width, int32_t* height);
-void InfoPanelSetRefresh(uint32_t ms);
-uint32_t InfoPanelRefresh();
-void FormulaWindowSetSize(int32_t width, int32_t height);
-void FormulaWindowGetSize(int32_t* width, int32_t* height);
-void TextWindowSetSize(int32_t width, int32_t height);
-void TextWindowGetSize(int32_t* width, int32_t* height);
+// graphing/view/create_view_dialog.h
+void CreateViewSetPreferences(bool perturb, bool colourViews, int16_t variableFontSize);
 
-// The Ticks panel's preferences version: edits *settings in place inside parent.
-void TicksPanelBuildDefaults(ControlRecord* parent, ViewTickSettings* settings, uint16_t category);
+// graphing/view/view_panel_state.h and ticks_panel.h
+struct ViewPanelPreferences {
+  uint8_t keepAfterZoom;
+  uint8_t zoomPanelOnZoom;
+};
+void ViewPanelsSetPreferences(const ViewPanelPreferences* preferences);
+const ViewPanelPreferences* ViewPanelsPreferences();
+void TicksPanelSetButtonStyle(bool addRemove, bool toggle);
+void TicksPanelBuildDefaults(ControlRecord* parent, ViewTickSettings* settings, int16_t category);
 void TicksPanelFreeDefaults();
-bool TicksPanelDefaultsBuilt();
+void TicksPanelSetDefaultsRefit(void (*refit)(ControlRecord* parent));
 
+// The text and formula windows (not built yet).
+void FormulaWindowSetSize(int32_t width, int32_t height);
+void TextWindowSetSize(int32_t width, int32_t height);
+void FormulaWindowGetSize(int32_t* width, int32_t* height);  // the stand-in's own, for tests
+
+// app/app_shell.h
 void AppWindowOpened();
 void AppWindowClosed();
 int16_t AppOpenWindowCount();

@@ -28,6 +28,7 @@
 #include "host/window/keyboard.h"
 #include "platform/containers/byte_stream.h"
 #include "platform/events/modal_state.h"
+#include "platform/graphics/main_port.h"
 #include "platform/memory/memory_status.h"
 #include "platform/windows/window_place.h"
 #include "relations/boxes/eq_box_settings.h"
@@ -123,7 +124,6 @@ TEST_F(PrefsWindow, EveryPanelAndTabBuildsAndTearsDown) {
       EXPECT_EQ(PrefsWindowTab(), tab);
       ASSERT_NE(PrefsWindowPanelContainer(), nullptr);
       EXPECT_GT(StackBoxChildCount(PrefsWindowPanelContainer()), 0);
-      EXPECT_EQ(TicksPanelDefaultsBuilt(), panel == PrefsPanelTicks && tab == 1);
     }
   }
   // Back to a panel: the tab last shown in this window.
@@ -395,15 +395,26 @@ TEST_F(PrefsWindow, EachPanelsStepFeedsItsSetters) {
   p->infoEvery = 3;
   p->formulaWindow = 10;
   p->viewSize = 20;
+  p->windowSize = 1;  // a quarter of the monitor
+  p->keepOldView = 1;
+  p->infoShow[2] = 0;
   p->fonts[0].style = PrefStyleBold;
   PrefsApplyPanel(PrefsPanelEquations);
   PrefsApplyPanel(PrefsPanelMemory);
   PrefsApplyPanel(PrefsPanelInformation);
   PrefsApplyPanel(PrefsPanelDrawing);
   PrefsApplyPanel(PrefsPanelViews);
+  PrefsApplyPanel(PrefsPanelZoom);
   EXPECT_FALSE(TypesetPreciseLayout());
+  EXPECT_EQ(ViewPanelsPreferences()->keepAfterZoom, 1);
+  EXPECT_EQ(ViewPreferencesGet()->infoReadouts & InfoMethod, 0u);
+  EXPECT_EQ(ViewPreferencesGet()->infoReadouts & InfoRegions, InfoRegions);
+  EXPECT_EQ(ViewPreferencesGet()->tickDelayCode, PrefsRecord()->tickDelay);
+  Rect16 main{};
+  MainWinFrameRect(&main);
+  EXPECT_EQ(ViewPreferencesGet()->maxPaneWidth, (main.right - main.left) / 2);
   EXPECT_EQ(MemReserveBytes(), PrefMemorySize(7));
-  EXPECT_EQ(InfoPanelRefresh(), PrefIntervalMs(3));
+  EXPECT_EQ(ViewPreferencesGet()->infoRefreshMs, static_cast<int32_t>(PrefIntervalMs(3)));
   int32_t w = 0, h = 0;
   FormulaWindowGetSize(&w, &h);
   EXPECT_EQ(w, 400);  // "Large"
