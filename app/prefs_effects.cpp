@@ -157,7 +157,9 @@ void ApplyMemory() {
   const MonitorOptions now{{p.monitorResizable, p.monitorStack, p.monitorResources, p.monitorLabels, p.monitorNumbers,
                             p.monitorHorizontal, p.monitorLargest, p.monitorBars, p.monitorAmalgamate},
                            p.monitorEvery};
-  if (gMonitorKnown && std::memcmp(&now, &gMonitorApplied, sizeof now) == 0) return;
+  const bool same =
+      std::memcmp(now.flags, gMonitorApplied.flags, sizeof now.flags) == 0 && now.every == gMonitorApplied.every;
+  if (gMonitorKnown && same) return;
   gMonitorApplied = now;
   gMonitorKnown = true;
   MonitorSetOptions();
