@@ -2,11 +2,14 @@
 
 #include "app/doc_commands.h"
 #include "app/graph.h"
+#include "app/item_kinds.h"
 #include "app/memory_monitor.h"
 #include "app/pref_values.h"
 #include "app/preferences_file.h"
 #include "app/preferences_record.h"
-#include "app/prefs_password_prompt_standin.h"
+#include "app/prefs_effects.h"
+#include "app/prefs_password_prompt.h"
+#include "app/prefs_window.h"
 #include "app/title_window.h"
 #include "controls/alert.h"
 #include "controls/cursor_region.h"
@@ -18,6 +21,7 @@
 #include "graphing/graph_task.h"
 #include "graphing/view/magnifier_lens.h"
 #include "graphing/view/picture_pane.h"
+#include "graphing/view/ticks_panel.h"
 #include "graphing/view/view_startup.h"
 #include "graphing/work_area.h"
 #include "platform/containers/counted_array.h"
@@ -323,11 +327,13 @@ void AppInit() {
   CursorRegionInitClass();
   EquationStylesInit();
   MathConstantsInit();
-  // The Ticks panel's sizes (TickSizesInit) take their place here when the panel is built.
+  Rect16 content{};
+  MainWinContentRect(&content);
+  TickSizesInit(static_cast<int16_t>(content.bottom - content.top + 1));
   PrefsInit();
   gShell.prefsRead = true;
   AppFontsInit();
-  // The item kinds (ItemKindInitAll) take their place here when the item canvas is built.
+  ItemKindInitAll();
   AppMemoryInit();
   IntervalPoolInit();
   EngineQueuesInit();
@@ -414,27 +420,13 @@ void AppApplyPreferences() {
   kit.panelStyle = ShellPanelStyle;
   KitServicesSet(&kit);
 
+  // The shell's own box sizes; the preferences' effects feed the rest of every lower layer's settings.
   EqBoxSettings boxes = EqBoxSettingsGet();
-  boxes.sizeSlider = p.sizeSlider;
-  boxes.easyButtons = p.easyButtons;
-  boxes.teleprompter = p.teleprompter;
-  boxes.exportText = p.exportText;
-  boxes.exportPicture = p.exportPicture;
-  boxes.equationBitmap = p.equationBitmap;
-  boxes.equationPadding = p.equationPadding;
-  boxes.bitmapFactor = PrefResolutionFactor(p.equationBitmapRes);
   boxes.equationSize = static_cast<uint16_t>(gShell.equationSize);
   boxes.keyLineSize = static_cast<uint16_t>(gShell.smallEquationSize);
   EqBoxSetSettings(boxes);
-  EqFontSetting fonts[EquationStyleCount]{};
-  for (uint16_t i = 0; i < EquationStyleCount && i < PrefFontCount; ++i) fonts[i] = {p.fonts[i].face, p.fonts[i].style};
-  EquationStylesApplyFonts(fonts);
-  TypesetSetPreciseLayout(p.preciseLayout != 0);
-  // The views' own preferences setter takes its place here when the view window has one.
-
-  GraphTaskSetVerifyAllowed(p.subdividePixels != 0);
-  WorkAreaSetDefaults(p.workColours[0], p.workColours[1], AppScreenColour);
-  MemSetReserveBytes(PrefMemorySize(p.memoryPadding));
+  PrefsApplyAll();
+  if (PrefsFontsMissing()) gShell.fontsMissing = true;
   MemSetCheckAlertHook(AlertMemoryCheck, nullptr);
 }
 

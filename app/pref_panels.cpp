@@ -36,10 +36,10 @@ constexpr int32_t kNoHole = -100000;
 constexpr int32_t kFromMemorySource = -1;  // monitorResources: 1 when the memory source reports resources
 
 constexpr uint32_t kFaceMaxLength = 255;
-constexpr int32_t kViewSizeMonitorLow = -7;
-constexpr int32_t kViewSizeMonitorHigh = -1;
-constexpr int32_t kViewSizeLow = 2;
-constexpr int32_t kViewSizeHigh = 96;
+constexpr int32_t kViewSizeMonitorLow = PrefViewSizeMonitorLow;
+constexpr int32_t kViewSizeMonitorHigh = PrefViewSizeMonitorHigh;
+constexpr int32_t kViewSizeLow = PrefViewSizeLow;
+constexpr int32_t kViewSizeHigh = PrefViewSizeHigh;
 constexpr int32_t kEquationFontSizeLow = 6;
 constexpr int32_t kEquationFontSizeHigh = 999;
 constexpr uint16_t kTickFontSizes[] = {2, 4, 6, 8, 10, 13, 16, 20};

@@ -37,7 +37,7 @@ struct PreferencesPanel {
   void (*read)(ByteStream* stream);  // into the program's record; null: factory defaults
   void (*write)(ByteStream* stream);
   uint16_t tabCount;
-  const uint16_t* tabNames;  // string-list indexes
+  const uint16_t* tabNames;  // string ids
   bool (*buildTab)(ControlRecord* container, uint16_t tab);
   void (*tabClosing)(ControlRecord* container, uint16_t tab);
 };

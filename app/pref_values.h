@@ -17,6 +17,12 @@ constexpr uint16_t PrefMemorySizeCount = 10;
 constexpr uint16_t PrefSplashCount = 3;
 constexpr uint16_t PrefLayerColourCount = 7;
 constexpr int32_t PrefTickDelayNever = -32768;
+// viewSize: -7 to -1 a monitor-dependent size choice (viewSize + 7), else 2 to 96 units of 32 pixels.
+constexpr int16_t PrefViewSizeMonitorLow = -7;
+constexpr int16_t PrefViewSizeMonitorHigh = -1;
+constexpr int16_t PrefViewSizeLow = 2;
+constexpr int16_t PrefViewSizeHigh = 96;
+constexpr int32_t PrefViewSizeUnit = 32;
 
 // Pop-up texts of the tables, in index order (the separators are empty).
 extern const char* const PrefResolutionNames[PrefResolutionCount];

@@ -2,6 +2,7 @@
 
 #include "app/byte_scrambler.h"
 #include "app/pref_panels.h"
+#include "app/prefs_effects.h"
 #include "controls/alert.h"
 #include "platform/resources/string_list.h"
 #include "platform/containers/byte_stream.h"
@@ -111,7 +112,7 @@ FileSpec* PrefsLoad() {
     uint8_t redirect = ByteStreamReadU8(stream);
     if (redirect <= 1) record->redirect = redirect;
   }
-  PrefsReadAllInto(record, stream);
+  PrefsReadAndApply(stream);  // each panel's effects follow its read
   ByteStreamFree(stream);
   return opened;
 }

@@ -18,7 +18,8 @@ constexpr uint16_t PrefsSaveFailedButton = 3001;  // "Ok"
 
 // Start-up: the preferences kind, then PrefsLoad; the file spec of the file read is kept for saving.
 void PrefsInit();
-// Finds and reads the file and fills the record panel by panel (factory defaults without a file). Returns
+// Finds and reads the file and fills the record panel by panel (factory defaults without a file), each panel's
+// effects (PrefsApplyPanel) following its read. Returns
 // the file spec of the last file that could be opened (the caller's), or null.
 FileSpec* PrefsLoad();
 const FileSpec* PrefsFileSpec();  // the file kept by PrefsInit, or null

@@ -599,7 +599,9 @@ TEST_F(AppShellDeathTest, MissingFaceShowsTheFontsWarningInPlaceOfTheTitleWindow
     bool missing;
     bool titleShown;
   };
-  const Case cases[] = {{{"Times", "Symbol", "MS Sans Serif"}, true, false, true},
+  // The preferences' equation fonts name Helvetica as well: a face they name that is missing warns too.
+  const Case cases[] = {{{"Times", "Symbol", "MS Sans Serif", "Helvetica"}, true, false, true},
+                        {{"Times", "Symbol", "MS Sans Serif"}, true, true, false},
                         {{"Symbol", "MS Sans Serif"}, true, true, false},
                         {{"Times", "MS Sans Serif"}, true, true, false},
                         {{"Times", "MS Sans Serif"}, false, true, true}};
