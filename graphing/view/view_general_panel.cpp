@@ -11,6 +11,7 @@
 #include "controls/edit_field.h"
 #include "controls/push_button.h"
 #include "controls/stack_box.h"
+#include "controls/text_block.h"
 #include "graphing/view/picture_pane.h"
 #include "graphing/view/view_panel_forwarders.h"
 #include "graphing/view/view_panel_keys.h"
@@ -150,8 +151,13 @@ void GeneralPanelRefreshStatus(ViewWindow* view) {
   if (!Shown(view)) return;
   GeneralPanelState* s = State(view);
   if (!s->status) return;
-  CaptionBoxSetText(s->status, StatusText(view));
-  ControlResize(s->status, 0, 0);  // the label chooses its size for the text
+  const char* text = StatusText(view);
+  CaptionBoxSetText(s->status, text);
+  // Fitted on one line: a label left to choose its own box would break a one-word status inside the word.
+  int16_t lineWidth = 0, lineHeight = 0;
+  ControlSelectPort(s->status);
+  TextMeasureLine(text, &lineWidth, &lineHeight);
+  ControlResize(s->status, static_cast<int16_t>(lineWidth + 1), 0);
   const int16_t width = s->status->width;
   if (width == s->statusWidth) return;
   const bool grew = width > s->statusWidth;

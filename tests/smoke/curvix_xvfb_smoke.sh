@@ -131,7 +131,7 @@ print('Create View at %s' % (opened,))
 # The view: what changed outside the relation window; the relation's colour is the commonest strong colour there
 # that title bars do not have.
 view = read_ppm(out + '/view.ppm')
-bars = {px(view, x, y) for x in range(0, w) for y in (12, 208)}
+bars = {px(view, x, 12) for x in range(0, w)}  # the main title bar's colours, which window title bars share
 outside = lambda x, y: not (win[0] <= x <= win[2] and win[1] <= y <= win[3])
 counts = {}
 for y in range(45, h - 8):

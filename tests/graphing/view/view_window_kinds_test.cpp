@@ -513,7 +513,8 @@ TEST_F(ViewKindsTest, AFinishedViewsBusyIndicatorStandsStill) {
   TestGraphReturn(&graph_, relation, view);
   ViewStartGraphing(view);
   ASSERT_TRUE(RunUntilDone(view));
-  for (int i = 0; i < 5; ++i) {
+  // Past the status label's refit (2000 ms after it shrank to "Finished"), which lays the row out again.
+  for (int i = 0; i < 25; ++i) {
     HostClockAdvance(100);
     EventPumpOnceAny();
   }
