@@ -61,6 +61,7 @@ struct State {
   HostRegion clip;
   Mapping mapping;
   HostPoint position;
+  HostPolyFillMode fill;
 };
 
 }  // namespace
@@ -81,6 +82,7 @@ State Capture(HostMetafilePlayer* p) {
   State s{HostDcPen(dc), HostDcBrush(dc), HostDcFont(dc), HostDcPalette(dc), HostDcTextColor(dc),
           HostDcBkColor(dc), HostDcBkMode(dc), HostDcTextAlign(dc), false, HostRegion{}, p->mapping, p->position};
   s.clipped = HostDcGetClip(dc, &s.clip);
+  s.fill = HostDcPolyFillMode(dc);
   return s;
 }
 
@@ -94,6 +96,7 @@ void Apply(HostMetafilePlayer* p, const State& s) {
   HostDcSetBkColor(dc, s.back);
   HostDcSetBkMode(dc, s.mode);
   HostDcSetTextAlign(dc, s.align);
+  HostDcSetPolyFillMode(dc, s.fill);
   HostDcSelectClip(dc, s.clipped ? &s.clip : nullptr);
   p->mapping = s.mapping;
   p->position = s.position;
@@ -482,6 +485,9 @@ bool Play(HostMetafilePlayer* p, const Record& r) {
   HostPoint a, b;
   switch (r.function) {
     case wmf::kSetBkMode: HostDcSetBkMode(dc, ParamU(r, 0) == wmf::kBkTransparent ? HostBkTransparent : HostBkOpaque); break;
+    case wmf::kSetPolyFillMode:
+      HostDcSetPolyFillMode(dc, ParamU(r, 0) == wmf::kPolyFillWinding ? HostPolyFillWinding : HostPolyFillAlternate);
+      break;
     case wmf::kSetTextColor: HostDcSetTextColor(dc, ColorOf(Param32(r, 0))); break;
     case wmf::kSetBkColor: HostDcSetBkColor(dc, ColorOf(Param32(r, 0))); break;
     case wmf::kSetTextAlign: HostDcSetTextAlign(dc, ParamU(r, 0)); break;

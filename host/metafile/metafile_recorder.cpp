@@ -51,6 +51,7 @@ struct Recorder {
   HostColor textColor = 0, bkColor = 0;
   HostBkMode bkMode = HostBkOpaque;
   uint32_t align = 0;
+  HostPolyFillMode fill = HostPolyFillAlternate;  // a player starts in the alternate mode
 };
 
 Recorder* Of(const HostDc* dc) { return static_cast<Recorder*>(HostDcRecordData(dc)); }
@@ -367,6 +368,10 @@ void Polyline(HostDc* dc, const HostPoint* points, int32_t count) {
 void Polygon(HostDc* dc, const HostPoint* points, int32_t count) {
   Recorder* r = Of(dc);
   Flush(r, dc);
+  if (HostDcPolyFillMode(dc) != r->fill) {
+    r->fill = HostDcPolyFillMode(dc);
+    Simple(r, wmf::kSetPolyFillMode, {r->fill == HostPolyFillWinding ? wmf::kPolyFillWinding : wmf::kPolyFillAlternate});
+  }
   Points(r, wmf::kPolygon, points, std::min(kMaxCount, count));
 }
 

@@ -18,6 +18,7 @@ HostDc* NewDc(HostDcKind kind, HostDevice* device) {
   dc->textColor = HostBlack;
   dc->bkColor = HostWhite;
   dc->bkMode = HostBkOpaque;
+  dc->polyFillMode = HostPolyFillAlternate;
   dc->textAlign = HostTaTop;
   return dc;
 }
@@ -172,6 +173,14 @@ HostBkMode HostDcSetBkMode(HostDc* dc, HostBkMode mode) {
 }
 
 HostBkMode HostDcBkMode(const HostDc* dc) { return dc->bkMode; }
+
+HostPolyFillMode HostDcSetPolyFillMode(HostDc* dc, HostPolyFillMode mode) {
+  HostPolyFillMode previous = dc->polyFillMode;
+  if (mode == HostPolyFillAlternate || mode == HostPolyFillWinding) dc->polyFillMode = mode;
+  return previous;
+}
+
+HostPolyFillMode HostDcPolyFillMode(const HostDc* dc) { return dc->polyFillMode; }
 
 uint32_t HostDcSetTextAlign(HostDc* dc, uint32_t align) {
   uint32_t previous = dc->textAlign;

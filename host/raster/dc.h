@@ -19,6 +19,13 @@ enum HostBkMode : int32_t {
   HostBkOpaque = 2,
 };
 
+// Which pixels a polygon fill covers: alternate (odd crossings) or winding (non-zero winding number, so a
+// figure that overlaps itself is filled throughout).
+enum HostPolyFillMode : int32_t {
+  HostPolyFillAlternate = 1,
+  HostPolyFillWinding = 2,
+};
+
 enum HostTextAlign : uint32_t {
   HostTaTop = 0,
   HostTaBaseline = 24,
@@ -60,6 +67,8 @@ HostColor HostDcTextColor(const HostDc* dc);
 HostColor HostDcBkColor(const HostDc* dc);
 HostBkMode HostDcSetBkMode(HostDc* dc, HostBkMode mode);
 HostBkMode HostDcBkMode(const HostDc* dc);
+HostPolyFillMode HostDcSetPolyFillMode(HostDc* dc, HostPolyFillMode mode);  // the previous mode; others ignored
+HostPolyFillMode HostDcPolyFillMode(const HostDc* dc);
 uint32_t HostDcSetTextAlign(HostDc* dc, uint32_t align);
 uint32_t HostDcTextAlign(const HostDc* dc);
 // A device colour resolved to RGB: a palette-relative colour through the selected palette.

@@ -24,6 +24,7 @@ struct HostDc {
   HostColor textColor;
   HostColor bkColor;
   HostBkMode bkMode;
+  HostPolyFillMode polyFillMode;
   uint32_t textAlign;
   HostRegion* clip;        // application clip, or null
   HostRegion* systemClip;  // window system's clip, or null

@@ -154,7 +154,8 @@ bool HostPolygon(HostDc* dc, const HostPoint* points, int32_t count) {
   PaintSource brush;
   if (DcBrushPaint(dc, dc->brush, &brush)) {
     HostRect box = DcClipBounds(dc);
-    for (const PolygonRun& run : ShapePolygon(points, count, box.top, box.bottom))
+    for (const PolygonRun& run : ShapePolygon(points, count, box.top, box.bottom,
+                                                           dc->polyFillMode == HostPolyFillWinding))
       DcFillSpan(dc, run.y, run.x0, run.x1, brush);
   }
   std::vector<HostPoint> closed(points, points + count);

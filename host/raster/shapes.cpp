@@ -143,7 +143,8 @@ bool ShapeInSweep(double t, double a, double sweep) {
   return d <= sweep + 1e-12 || d >= 2 * std::numbers::pi - 1e-12;
 }
 
-std::vector<PolygonRun> ShapePolygon(const HostPoint* points, int32_t count, int32_t clipTop, int32_t clipBottom) {
+std::vector<PolygonRun> ShapePolygon(const HostPoint* points, int32_t count, int32_t clipTop, int32_t clipBottom,
+                                     bool winding) {
   std::vector<PolygonRun> runs;
   if (count < 3) return runs;
   int32_t top = points[0].y, bottom = points[0].y;
@@ -153,7 +154,11 @@ std::vector<PolygonRun> ShapePolygon(const HostPoint* points, int32_t count, int
   }
   top = std::max(top, clipTop);
   bottom = std::min(bottom, clipBottom);
-  std::vector<double> xs;
+  struct Crossing {
+    double x;
+    int32_t direction;  // +1 for an edge going down, -1 going up
+  };
+  std::vector<Crossing> xs;
   for (int32_t y = top; y < bottom; ++y) {
     double yc = y + 0.5;
     xs.clear();
@@ -163,13 +168,22 @@ std::vector<PolygonRun> ShapePolygon(const HostPoint* points, int32_t count, int
       if (p.y == q.y) continue;
       double y0 = std::min(p.y, q.y), y1 = std::max(p.y, q.y);
       if (yc < y0 || yc >= y1) continue;
-      xs.push_back(p.x + (yc - p.y) * (q.x - p.x) / static_cast<double>(q.y - p.y));
+      xs.push_back({p.x + (yc - p.y) * (q.x - p.x) / static_cast<double>(q.y - p.y), q.y > p.y ? 1 : -1});
     }
-    std::sort(xs.begin(), xs.end());
-    for (size_t i = 0; i + 1 < xs.size(); i += 2) {
-      int32_t x0 = static_cast<int32_t>(std::ceil(xs[i] - 0.5));
-      int32_t x1 = static_cast<int32_t>(std::ceil(xs[i + 1] - 0.5));
-      if (x0 < x1) runs.push_back(PolygonRun{y, x0, x1});
+    std::sort(xs.begin(), xs.end(), [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
+    // A run starts where the fill rule turns inside and ends where it turns outside again.
+    int32_t number = 0;
+    double start = 0;
+    for (const Crossing& c : xs) {
+      bool wasInside = winding ? number != 0 : (number & 1) != 0;
+      number += winding ? c.direction : 1;
+      bool inside = winding ? number != 0 : (number & 1) != 0;
+      if (!wasInside && inside) start = c.x;
+      if (wasInside && !inside) {
+        int32_t x0 = static_cast<int32_t>(std::ceil(start - 0.5));
+        int32_t x1 = static_cast<int32_t>(std::ceil(c.x - 0.5));
+        if (x0 < x1) runs.push_back(PolygonRun{y, x0, x1});
+      }
     }
   }
   return runs;

@@ -40,13 +40,15 @@ double ShapeSweep(double a, double b);
 // Whether angle t lies on the counter-clockwise sweep that starts at a.
 bool ShapeInSweep(double t, double a, double sweep);
 
-// Runs [x0, x1) of each row whose pixel centres lie inside the polygon (alternate rule).
+// Runs [x0, x1) of each row whose pixel centres lie inside the polygon: by the alternate rule (an odd number
+// of edges crossed to the left), or with winding by the non-zero winding number of the edges' directions.
 struct PolygonRun {
   int32_t y;
   int32_t x0;
   int32_t x1;
 };
-std::vector<PolygonRun> ShapePolygon(const HostPoint* points, int32_t count, int32_t clipTop, int32_t clipBottom);
+std::vector<PolygonRun> ShapePolygon(const HostPoint* points, int32_t count, int32_t clipTop, int32_t clipBottom,
+                                     bool winding = false);
 
 template <typename Fn>
 void ShapeInterior(const RowSpans& shape, Fn fn) {

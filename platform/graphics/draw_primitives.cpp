@@ -208,6 +208,15 @@ void DrawPolygonFillNoPen(int32_t count, const Point16* points) {
   PortSelectPen(style->pen);
 }
 
+void DrawPolygonFillWinding(int32_t count, const Point16* points) {
+  HostDc* dc;
+  DrawStyle* style;
+  if (!Ready(&dc, &style)) return;
+  HostPolyFillMode previous = HostDcSetPolyFillMode(dc, HostPolyFillWinding);
+  DrawPolygonFillNoPen(count, points);
+  HostDcSetPolyFillMode(dc, previous);
+}
+
 void DrawPolygonFillFrame(int32_t count, const Point16* points, DrawStyle* frame) {
   FillThenFrame(
       frame, [&] { DrawPolygonFill(count, points); }, [&] { DrawPolygonFrame(count, points); });

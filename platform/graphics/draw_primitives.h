@@ -46,4 +46,7 @@ void DrawPieFill(Rect16 r, int16_t from, int16_t to);
 void DrawPolygonFrame(int32_t count, const Point16* points);
 void DrawPolygonFill(int32_t count, const Point16* points);
 void DrawPolygonFillNoPen(int32_t count, const Point16* points);
+// Filled without the pen by the non-zero winding rule, for outlines that overlap themselves (the alternate
+// rule of the other fills would leave the overlaps empty).
+void DrawPolygonFillWinding(int32_t count, const Point16* points);
 void DrawPolygonFillFrame(int32_t count, const Point16* points, DrawStyle* frame);

@@ -125,9 +125,15 @@ TEST_F(BitmapPortTest, ResourcesLoadAsStoredOrAsOneBitCopies) {
   EXPECT_EQ(PortRows(mono)[0], "#.#.#.#.");
   EXPECT_EQ(PortRows(mono)[1], ".#.#.#.#");
   EXPECT_EQ(BmpLoadResource(9999), nullptr);
-  EXPECT_EQ(BmpLoadMonoImage(1), nullptr);  // no image 1 among the program's bitmaps
-  EXPECT_EQ(BmpLoadColorImage(1), nullptr);
-  EXPECT_EQ(BmpLoadImageMask(1), nullptr);
+  EXPECT_EQ(BmpLoadMonoImage(99), nullptr);  // no image 99 among the program's bitmaps
+  EXPECT_EQ(BmpLoadColorImage(99), nullptr);
+  EXPECT_EQ(BmpLoadImageMask(99), nullptr);
+  BitmapPort* image = BmpLoadColorImage(1);  // a tool icon and its mask
+  BitmapPort* mask = BmpLoadImageMask(1);
+  ASSERT_NE(image, nullptr);
+  ASSERT_NE(mask, nullptr);
+  EXPECT_EQ(image->width, mask->width);
+  EXPECT_EQ(image->height, mask->height);
 }
 
 TEST(PixelBuffer, StridesAndSizeChecks) {
