@@ -1,9 +1,9 @@
-// The program's entry: the desktop's display, the control kit, the platform start-up (the main window and the
-// loading notice appear), the event loop until the main window goes, and the shut-down.
+// The program's entry: the desktop's display and the control kit, then the platform start-up, the application
+// (menus, initialisation, title window, main loop) and the shut-down.
 #include <cstdio>
 
+#include "app/app_shell.h"
 #include "controls/control_kit.h"
-#include "platform/events/event_step.h"
 #include "platform/platform_startup.h"
 
 int main(int /*argc*/, char** argv) {
@@ -13,9 +13,7 @@ int main(int /*argc*/, char** argv) {
     return 1;
   }
   ControlKitInstall();
-  PlatformStartup(nullptr, nullptr, argv[0], 1);
-  EventRunMainLoop();
-  PlatformShutdown();
+  const int status = AppProgramEntry(nullptr, nullptr, argv[0], 1);
   PlatformCloseDisplay();
-  return 0;
+  return status;
 }

@@ -112,6 +112,8 @@ bool MemCheckFor(uint32_t bytes, uint32_t extraBytes, int16_t actionIndex) {
   return passes;
 }
 
+bool MemCheckForAction(int16_t actionIndex) { return MemCheckFor(0, 0, actionIndex); }
+
 uint32_t MemReserveBytes() { return gStatus.reserveBytes; }
 
 void MemSetReserveBytes(uint32_t bytes) { gStatus.reserveBytes = bytes; }

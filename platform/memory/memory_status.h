@@ -55,6 +55,8 @@ constexpr int16_t MemCheckNoAlert = -1;
 using MemCheckAlertFn = void (*)(void* data, int16_t actionIndex);
 
 bool MemCheckFor(uint32_t bytes, uint32_t extraBytes, int16_t actionIndex);
+// The check for an action that needs no particular room: MemCheckFor (0, 0, actionIndex).
+bool MemCheckForAction(int16_t actionIndex);
 uint32_t MemReserveBytes();
 void MemSetReserveBytes(uint32_t bytes);  // from the preferences
 void MemSetCheckAlertHook(MemCheckAlertFn fn, void* data);

@@ -7,6 +7,8 @@
 #include "graphing/pass_kind.h"
 #include "platform/graphics/pixel_buffer.h"
 #include "controls/window_helpers.h"
+#include "host/kernel/memory_figures.h"
+#include "platform/memory/memory_status.h"
 #include "platform/windows/window_show.h"
 
 namespace {
@@ -313,6 +315,7 @@ TEST_F(GraphTest, ClosingTheLastWindowClosesTheGraph) {
 }
 
 TEST_F(GraphTest, CloseGraphTakesDownEveryWindowAndItsFileItemOnce) {
+  const int separators = CountItems(FileMenu(), "-");  // the File menu's own, before any graph item
   Graph* first = AppNewGraph();
   Graph* second = AppNewGraph();
   GraphNewRelation(second);
@@ -328,7 +331,7 @@ TEST_F(GraphTest, CloseGraphTakesDownEveryWindowAndItsFileItemOnce) {
   ASSERT_EQ(first->relationWindows.count, 2u);
   for (int i = 0; i < 50; ++i) EventPumpOnceAny();  // graphing under way
   EXPECT_EQ(CountItems(FileMenu(), "Graph #1"), 1);
-  EXPECT_EQ(CountItems(FileMenu(), "-"), 1);
+  EXPECT_EQ(CountItems(FileMenu(), "-"), separators + 1);
   AppSetCurrentGraph(first);
   MenuItemRun(FindItem(FileMenu(), "Close Graph"));
   Settle();
@@ -337,13 +340,13 @@ TEST_F(GraphTest, CloseGraphTakesDownEveryWindowAndItsFileItemOnce) {
   EXPECT_EQ(MenuBarFindMenu(MenuBarCurrent(), "Graph"), second->menu);
   EXPECT_EQ(CountItems(FileMenu(), "Graph #1"), 0);
   EXPECT_EQ(CountItems(FileMenu(), "Graph #2"), 1);
-  EXPECT_EQ(CountItems(FileMenu(), "-"), 1);
+  EXPECT_EQ(CountItems(FileMenu(), "-"), separators + 1);
   for (CursorListNode* n = WindowList()->first; n; n = n->next) {
     auto* w = static_cast<WindowRecord*>(n->data);
     if (!(w->flags & WindowFlagClosing)) EXPECT_NE(Title(w).rfind("Graph #1:", 0), 0u) << Title(w);
   }
   AppCloseGraph(second);
-  EXPECT_EQ(CountItems(FileMenu(), "-"), 0);
+  EXPECT_EQ(CountItems(FileMenu(), "-"), separators);
 }
 
 TEST_F(GraphTest, AGraphBeingFreedOrHeldIsNotClosedAgain) {
@@ -441,7 +444,9 @@ TEST_F(GraphTest, ArrangingMovesEveryViewAndRelationWindowToItsPlace) {
     }
     GraphArrangePlan(area, views.data(), static_cast<uint32_t>(views.size()), relations.data(),
                      static_cast<uint32_t>(relations.size()), horizontal);
-    GraphArrangeWindows(graph, horizontal);
+    // Choosing the graph's File-menu item arranges vertically (without Ctrl).
+    if (horizontal) GraphArrangeWindows(graph, true);
+    else MenuItemRun(graph->fileItem);
     Settle();
     for (uint32_t i = 0; i < graph->views.count; ++i) {
       const WinGeometry& g = static_cast<ViewWindow*>(graph->views.items[i])->window->geometry;
@@ -457,4 +462,75 @@ TEST_F(GraphTest, ArrangingMovesEveryViewAndRelationWindowToItsPlace) {
     EXPECT_EQ(WindowFrontmost(nullptr),
               static_cast<RelationWindow*>(graph->relationWindows.items[graph->relationWindows.count - 1])->window);
   }
+}
+
+TEST_F(GraphTest, ANewViewIsRefusedWhenMemoryIsShort) {
+  struct Log {
+    int calls = 0;
+    int16_t index = 0;
+    static void Hook(void* data, int16_t index) {
+      auto* log = static_cast<Log*>(data);
+      ++log->calls;
+      log->index = index;
+    }
+  } log;
+  Graph* graph = AppNewGraph();
+  GraphNewRelation(graph);
+  MemSetCheckAlertHook(Log::Hook, &log);
+  HostMemAvailableSetFake(256);  // a 64 x 64 view needs 512 bytes a layer
+  const uint32_t windows = CursorListCount(WindowList());
+  EXPECT_EQ(NewView(graph), nullptr);
+  HostMemAvailableUseReal();
+  MemSetCheckAlertHook(nullptr, nullptr);
+  EXPECT_EQ(log.calls, 1);
+  EXPECT_EQ(log.index, 419);  // "create a new view."
+  EXPECT_EQ(graph->views.count, 0u);
+  EXPECT_EQ(CursorListCount(WindowList()), windows);
+  EXPECT_EQ(MenuTexts(graph->menu), WithCommands({"-", "Relation #1"}));
+  ASSERT_NE(NewView(graph), nullptr);  // with memory again
+  EXPECT_EQ(Title(static_cast<ViewWindow*>(graph->views.items[0])->window), "Graph #1:View #1");
+}
+
+TEST_F(GraphTest, PrintCommandsAreBoundWhileAWindowOfTheGraphIsActive) {
+  Graph* graph = AppNewGraph();
+  RelationWindow* win = GraphNewRelation(graph);
+  Settle();
+  MenuItem* print = FindItem(FileMenu(), "Print...");
+  MenuItem* setup = FindItem(FileMenu(), "Page Setup...");
+  ASSERT_TRUE(print && setup);
+  EXPECT_TRUE(MenuItemIsEnabled(print));
+  EXPECT_TRUE(MenuItemIsEnabled(setup));
+  MenuItemRun(print);
+  Settle();
+  const std::vector<std::string> alerts = AlertTexts();
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(alerts[0].rfind("Curvix supports printing via the creation of pages.", 0), 0u);
+  CloseAlerts();
+  WindowSelect(window_);
+  Settle();
+  EXPECT_NE(WindowFrontmost(nullptr), win->window);
+  EXPECT_FALSE(MenuItemIsEnabled(print));
+  EXPECT_EQ(AppCurrentGraph(), nullptr);
+}
+
+TEST_F(GraphTest, HaltStopsEveryViewAndBringingForwardStartsTheFirst) {
+  Graph* graph = AppNewGraph();
+  GraphNewRelation(graph);
+  ViewWindow* a = NewView(graph);
+  ViewWindow* b = NewView(graph);
+  ViewStartGraphing(a);
+  ViewStartGraphing(b);
+  GraphHaltAllViews(graph);
+  EXPECT_FALSE(a->active || b->active);
+  // No view is graphing: the first is started and brought forward.
+  GraphBringActiveView(graph);
+  EXPECT_TRUE(a->active);
+  EXPECT_FALSE(b->active);
+  EXPECT_EQ(WindowFrontmost(nullptr), a->window);
+  // An active view later in the list is the one brought forward.
+  ViewStartGraphing(b);
+  WindowSelect(a->window);
+  GraphBringActiveView(graph);
+  EXPECT_EQ(WindowFrontmost(nullptr), b->window);
+  GraphHaltAllViews(graph);
 }

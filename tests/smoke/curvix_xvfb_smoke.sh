@@ -1,21 +1,28 @@
 #!/usr/bin/env bash
 # The program on a real display: a private Xvfb, curvix on SDL2, focused with xdotool (there is no window
-# manager), given a key and a click; the screenshot must show the workspace colour over the main window and the
-# loading notice centred across and a third of the way down, exactly as the headless display composes them;
-# idle, the program must use under 5% of a core over 2 s; Alt+F4 must end it with status 0, and so must SIGTERM.
+# manager). The start-up's library warning must look exactly as the headless display composes it; Return answers
+# it and the title window shows; a first key finishes its picture (screenshot), a second closes it and opens
+# "Graph #1" with its first relation window, into which x^2+y^2=1 and Return are typed (screenshot: the equation
+# drawn). Idle, the program must use under 5% of a core over 2 s; Alt+Ctrl+Q (Quit) must end it with status 0
+# and clean under LeakSanitizer, and so must SIGTERM once the warning is answered.
 # Usage: curvix_xvfb_smoke.sh CURVIX HEADLESS_SCREEN LSAN_SUPPRESSIONS OUT_DIR
 set -euo pipefail
 curvix=$1 headless=$2 suppressions=$3 out=$4
 source "$(dirname "$0")/xvfb_common.sh"
 xvfb_require Xvfb xdotool xwd xwdtopnm python3
 mkdir -p "$out"
-rm -f "$out"/*.ppm "$out"/*.png "$out/display"
+rm -rf "$out"/*.ppm "$out"/*.png "$out/display" "$out/config"
 
 cleanup() {
   [[ -n ${app:-} ]] && kill "$app" 2>/dev/null || true
   [[ -n ${xvfb:-} ]] && kill "$xvfb" 2>/dev/null || true
 }
 trap cleanup EXIT
+
+# No preferences file: the factory settings, the same for the program and the headless rendering.
+mkdir -p "$out/config"
+export XDG_CONFIG_HOME="$out/config"
+cd "$out"
 
 xvfb_start "$out" 1024x768x24
 
@@ -25,18 +32,33 @@ app=$!
 win=$(timeout 30 xdotool search --sync --name '^Curvix v2.02$' | head -1)
 [[ -n $win ]] || { echo "no main window"; cat "$out/curvix.log"; exit 1; }
 xdotool windowfocus --sync "$win"
+xdotool mousemove 1010 750  # keys go to the window under the pointer's control: keep it off every window
 sleep 1
+alive() { kill -0 "$app" 2>/dev/null || { echo "curvix ended $1"; cat "$out/curvix.log"; exit 1; }; }
+shot() { xwd -root -silent | xwdtopnm >"$out/$1.ppm" 2>/dev/null
+         command -v pnmtopng >/dev/null && pnmtopng "$out/$1.ppm" >"$out/$1.png" 2>/dev/null || true; }
+
+shot warning
+"$headless" 1024 768 "$out/headless-warning.ppm" warning
+xdotool key Return
+sleep 1
+alive "after the warning was answered"
 xdotool key a
-xdotool mousemove 200 400 click 1
 sleep 1
-kill -0 "$app" || { echo "curvix ended after a key and a click"; cat "$out/curvix.log"; exit 1; }
+shot title
+xdotool key b
+sleep 1
+alive "after the title window closed"
+shot relation-empty
+xdotool type --delay 50 'x^2+y^2=1'
+xdotool key Return
+sleep 1
+alive "after typing a relation"
+shot relation
 
-xwd -root -silent | xwdtopnm >"$out/screen.ppm" 2>/dev/null
-"$headless" 1024 768 "$out/headless.ppm"
-command -v pnmtopng >/dev/null && pnmtopng "$out/screen.ppm" >"$out/screen.png" 2>/dev/null || true
-
-python3 - "$out/screen.ppm" "$out/headless.ppm" <<'PY'
+python3 - "$out" <<'PY'
 import sys
+out = sys.argv[1]
 
 def read_ppm(path):
     data = open(path, 'rb').read()
@@ -51,33 +73,47 @@ def read_ppm(path):
         fields.append(data[start:at])
     assert fields[0] == b'P6', fields[0]
     w, h, depth = int(fields[1]), int(fields[2]), int(fields[3])
-    assert depth == 255
-    return w, h, data[at + 1:]
+    assert (w, h, depth) == (1024, 768, 255), (w, h, depth)
+    return data[at + 1:]
 
-w, h, shot = read_ppm(sys.argv[1])
-hw, hh, ref = read_ppm(sys.argv[2])
-assert (w, h) == (hw, hh) == (1024, 768), (w, h, hw, hh)
+w, h = 1024, 768
 px = lambda img, x, y: tuple(img[(y * w + x) * 3:(y * w + x) * 3 + 3])
 workspace = (128, 128, 128)
-for x, y in [(40, 80), (900, 700), (500, 150), (100, 600)]:
-    assert px(shot, x, y) == workspace, ('workspace', x, y, px(shot, x, y))
-# The loading notice: what is not workspace inside the main window's client area.
-xs, ys = [], []
-for y in range(30, h - 8):
-    for x in range(8, w - 8):
-        if px(shot, x, y) != workspace:
-            xs.append(x); ys.append(y)
-left, right, top, bottom = min(xs), max(xs) + 1, min(ys), max(ys) + 1
-sw, sh = right - left, bottom - top
-assert left == (w - sw) // 2, ('not centred across', left, sw)
-assert top == (h - sh) // 3, ('not a third down', top, sh)
-assert px(shot, left, top) == (0, 0, 0), 'the notice has no frame'
-ink = sum(1 for y in range(top + sh // 2 - 8, top + sh // 2 + 8) for x in range(left + 10, right - 10)
-          if sum(px(shot, x, y)) < 150)
-assert ink > 40, ('no text in the notice', ink)
-diff = sum(1 for i in range(0, len(shot), 3) if shot[i:i + 3] != ref[i:i + 3])
-assert diff == 0, ('the screen differs from the headless rendering in %d pixels' % diff)
-print('screen: notice %dx%d at (%d, %d), %d ink pixels, identical to the headless rendering' % (sw, sh, left, top, ink))
+
+# The memory monitor opens at start at the right edge: the boxes are looked for left of it.
+def box_of(img, test, right=880):
+    xs, ys = [], []
+    for y in range(45, h - 8, 2):
+        for x in range(8, right, 2):
+            if test(x, y):
+                xs.append(x); ys.append(y)
+    return (min(xs), min(ys), max(xs), max(ys)) if xs else None
+
+warning, ref = read_ppm(out + '/warning.ppm'), read_ppm(out + '/headless-warning.ppm')
+diff = sum(1 for i in range(0, len(warning), 3) if warning[i:i + 3] != ref[i:i + 3])
+assert diff == 0, 'the warning differs from the headless rendering in %d pixels' % diff
+alert = box_of(warning, lambda x, y: px(warning, x, y) != workspace, w - 8)
+assert alert, 'no warning on the screen'
+print('warning: at %s, identical to the headless rendering' % (alert,))
+
+title = read_ppm(out + '/title.ppm')
+box = box_of(title, lambda x, y: px(title, x, y) != workspace)
+assert box, 'no title window'
+bw, bh = box[2] - box[0], box[3] - box[1]
+assert bw >= 400 and bh >= 230, ('the title window is too small', box)
+assert abs((box[0] + box[2]) / 2 - w / 2) < 8, ('the title window is not centred across', box)
+colours = {px(title, x, y) for x in range(box[0], box[2], 7) for y in range(box[1], box[3], 7)}
+assert len(colours) > 20, ('the title picture has too few colours', len(colours))
+print('title window: %dx%d at (%d, %d), %d colours sampled' % (bw, bh, box[0], box[1], len(colours)))
+
+empty, typed = read_ppm(out + '/relation-empty.ppm'), read_ppm(out + '/relation.ppm')
+win = box_of(empty, lambda x, y: px(empty, x, y) != workspace)
+assert win, 'no relation window after the title window closed'
+changed = box_of(typed, lambda x, y: px(typed, x, y) != px(empty, x, y))
+assert changed, 'typing drew nothing'
+inside = win[0] <= changed[0] and changed[2] <= win[2] and win[1] <= changed[1] and changed[3] <= win[3]
+print('relation window at %s; typing changed %s' % (win, changed))
+assert inside, 'typing changed pixels outside the relation window'
 PY
 
 ticks() { awk '{print $14 + $15}' "/proc/$app/stat"; }
@@ -85,19 +121,23 @@ before=$(ticks); sleep 2; after=$(ticks)
 hz=$(getconf CLK_TCK)
 python3 -c "import sys; used = ($after - $before) / $hz / 2.0; print('idle: %.1f%% of a core' % (used * 100)); sys.exit(0 if used < 0.05 else 1)"
 
-xdotool key alt+F4
+xdotool key ctrl+alt+q
 status=0
 for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$app" 2>/dev/null; then echo "Alt+F4 did not end curvix"; exit 1; fi
+if kill -0 "$app" 2>/dev/null; then echo "Quit did not end curvix"; exit 1; fi
 wait "$app" || status=$?
 app=
 [[ $status -eq 0 ]] || { echo "curvix ended with status $status"; cat "$out/curvix.log"; exit 1; }
-echo "Alt+F4 ended curvix with status 0"
+echo "Quit ended curvix with status 0"
 
 # Asked to end by the system, the program closes its main window as the close box would.
 "$curvix" >"$out/curvix-term.log" 2>&1 &
 app=$!
 timeout 30 xdotool search --sync --name '^Curvix v2.02$' >/dev/null
+xdotool windowfocus --sync "$(xdotool search --name '^Curvix v2.02$' | head -1)"
+sleep 1
+xdotool key Return  # the warning's nested loop takes only its own messages: answer it first
+sleep 1
 kill -TERM "$app"
 for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$app" 2>/dev/null; then echo "SIGTERM did not end curvix"; exit 1; fi
