@@ -1,6 +1,6 @@
 #include "app/app_shell.h"
 
-#include "app/doc_commands_standin.h"
+#include "app/doc_commands.h"
 #include "app/graph.h"
 #include "app/memory_monitor.h"
 #include "app/pref_values.h"

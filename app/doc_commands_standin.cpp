@@ -1,4 +1,0 @@
-#include "app/doc_commands_standin.h"
-
-void DocOpenCommand() {}
-void DocSave(Graph*, bool) {}
