@@ -1,6 +1,8 @@
 #include "app/app_shell.h"
 
 #include "app/doc_commands.h"
+#include "app/formula_item.h"
+#include "app/item_kinds.h"
 #include "app/graph.h"
 #include "app/memory_monitor.h"
 #include "app/pref_values.h"
@@ -321,7 +323,7 @@ void AppInit() {
   PrefsInit();
   gShell.prefsRead = true;
   AppFontsInit();
-  // The item kinds (ItemKindInitAll) take their place here when the item canvas is built.
+  ItemKindInitAll();
   AppMemoryInit();
   IntervalPoolInit();
   EngineQueuesInit();
@@ -426,6 +428,7 @@ void AppApplyPreferences() {
   TypesetSetPreciseLayout(p.preciseLayout != 0);
   // The views' own preferences setter takes its place here when the view window has one.
 
+  FormulaItemSetBitmapDefaults(p.equationBitmap != 0, p.equationBitmapRes);
   GraphTaskSetVerifyAllowed(p.subdividePixels != 0);
   WorkAreaSetDefaults(p.workColours[0], p.workColours[1], AppScreenColour);
   MemSetReserveBytes(PrefMemorySize(p.memoryPadding));
