@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/graphics/bitmap_port.h"
 #include "platform/platform_startup.h"
 #include "platform/printing/printer_record.h"
 #include "platform/text/str.h"
@@ -235,6 +236,21 @@ TEST_F(PageSetupTest, PrinterErrorTexts) {
     std::string text = Take(PagePrintErrorText(code, context, 77));
     EXPECT_EQ(text.find('%'), std::string::npos);
     EXPECT_FALSE(text.empty());
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PageSetupTest, TheBarberPoleImagesAreThereAtTheirSize) {
+  for (int16_t image = 10; image <= 13; ++image) {
+    SCOPED_TRACE(image);
+    BitmapPort* b = BmpLoadColorImage(image);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->width, 32);
+    EXPECT_EQ(b->height, 32);
+    BmpFree(b);
   }
 }
 
