@@ -6,6 +6,7 @@
 #include "app/doc_encoding.h"
 #include "app/item_common.h"
 #include "app/item_text_style.h"
+#include "app/text_window.h"
 #include "controls/text_block.h"
 #include "platform/containers/byte_stream.h"
 #include "platform/events/cursor_state.h"
@@ -300,8 +301,7 @@ void TextWindowSize(int16_t* width, int16_t* height) {
 
 namespace {
 
-// Until the edit window is built, opening it for a new item leaves the item without text: dropped.
-void DefaultOpener(ItemCanvas* canvas, CanvasItem* item, const char*) { TextItemDropIfEmpty(canvas, item); }
+void DefaultOpener(ItemCanvas* canvas, CanvasItem* item, const char* text) { TextWindowShow(canvas, item, text); }
 
 }  // namespace
 

@@ -1,7 +1,10 @@
 #include <cmath>
 #include <string>
 
+#include "app/text_window.h"
+#include "controls/edit_field.h"
 #include "controls/text_block.h"
+#include "platform/windows/window_record.h"
 #include "tests/app/page_items_fixture.h"
 
 namespace {
@@ -295,9 +298,37 @@ TEST_F(PageItemsTest, ACancelledNewTextOrFormulaLeavesNothing) {
     CanvasMouseMoved(&canvas_, 40, 40);
     CanvasMouseButton(&canvas_, true);
     CanvasMouseButton(&canvas_, false);
+    if (tool == ToolText) {
+      ASSERT_NE(TextWindowCurrent(), nullptr);
+      EXPECT_EQ(list_->count, 1);  // the new item waits for its window
+      EXPECT_TRUE(TextWindowCurrent()->flags & WindowFlagModal);
+      TextWindowCancel();
+      EXPECT_EQ(TextWindowCurrent(), nullptr);
+    }
     EXPECT_EQ(list_->count, 0);
     EXPECT_EQ(canvas_.current, nullptr);
   }
+}
+
+TEST_F(PageItemsTest, TheTextWindowsOkSetsTheTextAndReopensOnIt) {
+  CanvasActivate(&canvas_, true);
+  CanvasSelectTool(&canvas_, ToolText);
+  CanvasMouseMoved(&canvas_, 120, 80);
+  CanvasMouseButton(&canvas_, true);
+  CanvasMouseButton(&canvas_, false);
+  ASSERT_NE(TextWindowCurrent(), nullptr);
+  EditFieldSetText(TextWindowField(), "Typed in the window");
+  TextWindowOk();
+  EXPECT_EQ(TextWindowCurrent(), nullptr);
+  ASSERT_EQ(list_->count, 1);
+  EXPECT_STREQ(TextOf(list_->items[0])->text, "Typed in the window");
+  EXPECT_EQ(canvas_.selection, list_->items[0]);
+  // Cancel on an item that has text keeps it.
+  TextWindowOpen(&canvas_, list_->items[0], TextOf(list_->items[0])->text);
+  ASSERT_NE(TextWindowCurrent(), nullptr);
+  EXPECT_STREQ(EditFieldText(TextWindowField()), "Typed in the window");
+  TextWindowCancel();
+  EXPECT_EQ(list_->count, 1);
 }
 
 TEST_F(PageItemsTest, OkOfANewItemFitsAndPicksIt) {
