@@ -54,6 +54,8 @@ void OnFieldDone(ControlRecord*, KeyRecord* key) {
 void Layout() {
   int16_t w = 0, h = 0;
   TextWindowSize(&w, &h);
+  // The field takes the content width minus 4 and the height the check box and the buttons leave.
+  ControlResize(gWin.field, static_cast<int16_t>(w - 8), static_cast<int16_t>(h > 130 ? h - 90 : 40));
   ControlResize(gWin.column, static_cast<int16_t>(w - 4), static_cast<int16_t>(h - 4));
   StackBoxLayout(gWin.column);
 }

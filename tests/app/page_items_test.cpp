@@ -2,6 +2,8 @@
 #include <string>
 
 #include "app/text_window.h"
+#include "host/raster/device.h"
+#include "host/raster/surface_file.h"
 #include "controls/edit_field.h"
 #include "controls/text_block.h"
 #include "platform/windows/window_record.h"
@@ -318,6 +320,10 @@ TEST_F(PageItemsTest, TheTextWindowsOkSetsTheTextAndReopensOnIt) {
   CanvasMouseButton(&canvas_, false);
   ASSERT_NE(TextWindowCurrent(), nullptr);
   EditFieldSetText(TextWindowField(), "Typed in the window");
+  if (const char* shot = getenv("CURVIX_SHOT")) {  // a look at the window: CURVIX_SHOT=out.ppm
+    Settle();
+    HostSurfaceWriteFile(HostScreen()->surface, shot);
+  }
   TextWindowOk();
   EXPECT_EQ(TextWindowCurrent(), nullptr);
   ASSERT_EQ(list_->count, 1);
