@@ -2,6 +2,8 @@
 // own record, repeated to the end of the input. Each is read into a canvas as the document reader does, the
 // items are drawn and hit-tested, and what was read, written again, must read back to the same record.
 #include <cstdlib>
+#include <initializer_list>
+#include <string>
 
 #include "app/box_item.h"
 #include "app/doc_context_standin.h"
@@ -86,7 +88,7 @@ void FuzzSeeds(std::vector<FuzzBytes>* seeds) {
   // a 32-bit length and the bytes; sizes outside 6-999, settings out of range and lengths past the input.
   auto text = [](uint16_t size, uint16_t style, uint16_t just, uint32_t length, const std::string& body) {
     FuzzBytes b{2};
-    for (uint16_t v : {10, 10, 120, 60, size, style, just}) FuzzAppendU16(&b, v);
+    for (uint16_t v : std::initializer_list<uint16_t>{10, 10, 120, 60, size, style, just}) FuzzAppendU16(&b, v);
     b.push_back(0);
     FuzzAppendU16(&b, 5);
     b.insert(b.end(), {'T', 'i', 'm', 'e', 's'});
@@ -97,7 +99,7 @@ void FuzzSeeds(std::vector<FuzzBytes>* seeds) {
   };
   auto formula = [](uint16_t size, uint32_t length, const std::string& body) {
     FuzzBytes b{4};
-    for (uint16_t v : {10, 10, 120, 60, size}) FuzzAppendU16(&b, v);
+    for (uint16_t v : std::initializer_list<uint16_t>{10, 10, 120, 60, size}) FuzzAppendU16(&b, v);
     FuzzAppendU16(&b, static_cast<uint16_t>(length >> 16));
     FuzzAppendU16(&b, static_cast<uint16_t>(length));
     b.insert(b.end(), body.begin(), body.end());
