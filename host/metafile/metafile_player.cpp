@@ -80,9 +80,9 @@ namespace {
 State Capture(HostMetafilePlayer* p) {
   HostDc* dc = p->dc;
   State s{HostDcPen(dc), HostDcBrush(dc), HostDcFont(dc), HostDcPalette(dc), HostDcTextColor(dc),
-          HostDcBkColor(dc), HostDcBkMode(dc), HostDcTextAlign(dc), false, HostRegion{}, p->mapping, p->position};
+          HostDcBkColor(dc), HostDcBkMode(dc), HostDcTextAlign(dc), false, HostRegion{}, p->mapping, p->position,
+          HostDcPolyFillMode(dc)};
   s.clipped = HostDcGetClip(dc, &s.clip);
-  s.fill = HostDcPolyFillMode(dc);
   return s;
 }
 
