@@ -270,7 +270,9 @@ ReadResult ReadViews(Reader* r) {
     ViewSetColor(view, 0, record.mono);
     if (record.blend) ViewSetBlend(view, true);
     if (record.active) ViewStartGraphing(view);
-    ApplyPlacement(view->window, record.placement.open ? record.placement : WindowPlacementRecord{}, false);
+    // A view's window cannot be saved closed (a closed view is gone): a closed placement is ignored rather than
+    // closing the view being read.
+    if (record.placement.open) ApplyPlacement(view->window, record.placement, false);
     if (ViewPanelKindAllowed(view, record.panelKind)) ViewSwitchPanel(view, record.panelKind);
     // The drawing layer and Two Point settings are checked and dropped until the views hold them.
     bool rest = DocViewRestRead(r->header, &record, nullptr);

@@ -25,7 +25,10 @@
 #include "platform/containers/byte_stream.h"
 #include "platform/files/file_kind.h"
 #include "platform/files/file_spec.h"
+#include "platform/text/str.h"
 #include "platform/windows/window_show.h"
+#include "platform/dialogs/file_dialogs.h"
+#include "tests/dialog_driver.h"
 #include "tests/fuzz/fuzz_tasks.h"
 
 namespace {
@@ -117,7 +120,14 @@ struct DocGraphTest : GraphTest {
       EXPECT_NE(view, nullptr);
       ViewSetColor(view, 1, Color16{v.colour, 0xFFFF, 0xEEEE});
       if (v.blend) ViewSetBlend(view, true);
-      if (v.ticksShown) ViewShowDecorations(view, true);
+      if (v.ticksShown) {
+        view->ticks.outline = 2;
+        view->ticks.density = 2;
+        view->ticks.tickFontSize = 13;
+        view->ticks.mask |= AxesMaskHaloLabels;
+        ViewDecorationsUpdate(view);
+        ViewShowDecorations(view, true);
+      }
     }
     GraphRelease(graph);
     Settle();
@@ -423,6 +433,11 @@ TEST_F(DocGraphTest, SectionsWithoutTheirOwnersAreDamageOrSkipped) {
   item[length - 2 - 9 - 1] = 1;
   Bytes trailing = stream;
   trailing.push_back(0);
+  // The view record ends with its placement (4 bytes) and panel kind (1) before the 23 bytes of tick settings,
+  // the drawing layer (3) and Two Point (9): a placement of the single word 0x7FFF in its place.
+  Bytes closedView(stream.begin(), stream.end() - 2 - 9 - 3 - 23 - 1 - 4);
+  closedView.insert(closedView.end(), {0x7F, 0xFF});
+  closedView.insert(closedView.end(), stream.end() - 2 - 9 - 3 - 23 - 1, stream.end());
   const Case cases[] = {
       {"as written", stream, true},
       {"a page skipped by its chunk length", withPages({0, 1, 0, 0, 0, 10, 1, 2, 3, 4, 5, 6}), true},
@@ -432,6 +447,7 @@ TEST_F(DocGraphTest, SectionsWithoutTheirOwnersAreDamageOrSkipped) {
       {"a custom tick set", tickSet, false},
       {"an item in the view's drawing layer", item, false},
       {"a byte after the pages", trailing, false},
+      {"a view's window saved closed", closedView, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -542,6 +558,71 @@ TEST_F(DocFileTest, SaveWritesTheSaveTargetsFileWithoutAskingAndSaveTargetUpdate
   AppCloseGraph(graph);
 }
 
+TEST_F(DocFileTest, SaveAsOffersTheGraphAndItsViewsWithTheTargetViewChosen) {
+  Graph* graph = Build(kGraphs[1]);
+  ViewWindow* second = ViewOf(graph, 1);
+  SaveTargetSet(SaveKindPicture, second, nullptr);
+  char* cwd = getcwd(nullptr, 0);
+  ASSERT_EQ(chdir(dir.c_str()), 0);
+  DialogDriver driver;
+  std::vector<std::string> entries;
+  std::string chosen, field;
+  driver.Step("Save File", [&](HostWindow* d) {
+    entries = DialogDriver::ComboEntries(d, FileDialogFormatList);
+    const auto at = HostSendDlgItemMessage(d, FileDialogFormatList, HostCbGetCurSel, 0, 0);
+    if (at >= 0 && at < static_cast<int32_t>(entries.size())) chosen = entries[static_cast<size_t>(at)];
+    field = DialogDriver::TextOf(HostGetDlgItem(d, FileDialogName));
+    DialogDriver::Retype("pic.wmf");
+    DialogDriver::Key(HostVkReturn);
+  });
+  DocSave(graph, true);
+  EXPECT_EQ(chdir(cwd), 0);
+  free(cwd);
+  EXPECT_TRUE(driver.AllDone()) << driver.Mismatch();
+  const std::string name = graph->name;
+  EXPECT_EQ(entries, (std::vector<std::string>{name + " (full)", name + " (skeleton)", "View #1 (as a picture)",
+                                               "View #2 (as a picture)"}));
+  EXPECT_EQ(chosen, "View #2 (as a picture)");
+  EXPECT_EQ(field, "*.wmf");
+  EXPECT_FALSE(Get("pic.wmf").empty());
+  EXPECT_EQ(SaveTargetGet()->object, second);
+  ASSERT_NE(SaveTargetGet()->file, nullptr);
+  EXPECT_STREQ(SaveTargetGet()->file->name, "pic");
+  AppCloseGraph(graph);
+}
+
+TEST_F(DocFileTest, AHeaderStreamPastItsLimitFailsTheSaveUncut) {
+  struct Case {
+    const char* name;
+    uint32_t relations;
+    size_t keyBytes;
+  };
+  const Case cases[] = {
+      {"seven relations of 9400 bytes: over 65280 in all", 7, 9400},
+      {"one key text past a String16", 1, 65536},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GraphRecipe recipe{"long", {}, {{false, false, false, 0xFFFF}}};
+    for (uint32_t i = 0; i < c.relations; ++i) recipe.relations.push_back({"y=x", Closed});
+    Graph* graph = Build(recipe);
+    for (uint32_t i = 0; i < c.relations; ++i) {
+      auto* relation = static_cast<Relation*>(graph->relations.items[i]);
+      StrFree(relation->savedKeys);
+      relation->savedKeys = StrDuplicate(std::string(c.keyBytes, 'x').c_str());
+    }
+    EXPECT_EQ(DocWriteDocumentBytes(graph, DocumentKindSkeleton, 1), nullptr);
+    alerts.clear();
+    FileSpec* spec = Spec("long.cxs", 6);
+    EXPECT_FALSE(DocWriteSkeleton(graph, spec));
+    EXPECT_EQ(alerts.size(), 1u);
+    EXPECT_TRUE(Names().empty());
+    EXPECT_EQ(graph->file, nullptr);
+    FileSpecFree(spec);
+    AppCloseGraph(graph);
+  }
+}
+
 TEST_F(DocFileTest, ASaveFailingAtTheWriteSyncOrRenameKeepsTheOldFileAndTheGraphsFile) {
   Graph* graph = Build(kGraphs[0]);
   FileSpec* spec = Spec("kept.cxs", 6);
@@ -595,11 +676,16 @@ TEST_F(DocFileTest, AViewSavedAsAPictureReopensAsAPictureOnlyGraph) {
   EXPECT_EQ(SaveTargetGet()->object, nullptr);
   AppCloseGraph(opened);
   // A picture of another kind, or a missing one, is not opened.
-  alerts.clear();
-  FileSpec* missing = Spec("none.bmp", 17);
-  EXPECT_EQ(DocOpen(missing), nullptr);
-  EXPECT_EQ(alerts.size(), 1u);
-  FileSpecFree(missing);
+  std::ofstream(dir + "/view.pct", std::ios::binary) << Get("view.wmf");
+  for (FileSpec* other : {Spec("none.bmp", 17), Spec("view.pct", 5)}) {
+    SCOPED_TRACE(other->name);
+    alerts.clear();
+    EXPECT_EQ(DocOpen(other), nullptr);
+    EXPECT_EQ(alerts, std::vector<std::string>{"The document could not be opened. Perhaps the document is severely "
+                                               "damaged or otherwise unavailable."});
+    FileSpecFree(other);
+  }
+  EXPECT_EQ(AppOpenGraphCount(), 0u);
   FileSpecFree(spec);
 }
 
