@@ -453,3 +453,56 @@ TEST_F(PageItemsTest, AFormulaTooLargeForABitmapIsDrawnWithoutIt) {
 }
 
 }  // namespace
+
+#include "app/page_place.h"
+
+namespace {
+
+TEST_F(PageItemsTest, AViewsEquationsFillTheRectInRowsAndItsPictureIsCentred) {
+  for (const char* keys : {"y=x", "y=x^2", "x=y+1"}) {
+    RelationWindow* win = GraphNewRelation(graph_);
+    ASSERT_NE(win, nullptr);
+    Type(win, keys);
+  }
+  ViewWindow* view = NewPictureView(graph_);
+  ASSERT_NE(view, nullptr);
+  const Rect16 r{400, 36, 700, 576};
+  ASSERT_TRUE(PagePlaceViewEquations(&canvas_, view, r, 24));
+  ASSERT_EQ(list_->count, 3);
+  for (uint16_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    CanvasItem* item = list_->items[i];
+    EXPECT_EQ(item->kind, &FormulaItemKind);
+    EXPECT_GE(item->bounds.left, r.left);
+    EXPECT_LE(item->bounds.right, r.right);
+    EXPECT_GE(item->bounds.top, r.top);
+    EXPECT_LE(item->bounds.bottom, r.bottom);
+    EXPECT_EQ(FormulaOf(item)->fontSize, 24);
+  }
+  EXPECT_EQ(list_->items[0]->bounds.top + list_->items[0]->bounds.bottom,
+            list_->items[1]->bounds.top + list_->items[1]->bounds.bottom);  // one row, centred alike
+
+  // Too little room: the size shrinks and everything still lies in the rect.
+  ItemCanvas* small = NewPageCanvas();
+  const Rect16 tight{0, 0, 30, 100};
+  ASSERT_TRUE(PagePlaceViewEquations(small, view, tight, 24));
+  ASSERT_EQ(small->config.items->count, 3);
+  EXPECT_LT(FormulaOf(small->config.items->items[0])->fontSize, 24);
+
+  CanvasItem* picture = PagePlaceViewPicture(&canvas_, view, Rect16{36, 36, 335, 575});
+  int16_t w, h;
+  ViewItemPictureSize(view, &w, &h);
+  ViewPictureItemData* d = ViewOf(picture);
+  EXPECT_NEAR((d->rect.left + d->rect.right) / 2, (36 + 575) / 2, 1);
+  EXPECT_NEAR((d->rect.top + d->rect.bottom) / 2, (36 + 335) / 2, 1);
+  EXPECT_DOUBLE_EQ(d->scale, std::min(540.0 / w, 300.0 / h));
+}
+
+TEST_F(PageItemsTest, AGraphWithoutRelationsPlacesNoEquations) {
+  ViewWindow* view = NewPictureView(graph_);
+  ASSERT_NE(view, nullptr);
+  EXPECT_FALSE(PagePlaceViewEquations(&canvas_, view, Rect16{0, 0, 300, 300}, 24));
+  EXPECT_EQ(list_->count, 0);
+}
+
+}  // namespace
