@@ -6,6 +6,7 @@
 #include "app/doc_context_standin.h"
 #include "app/doc_encoding.h"
 #include "app/item_common.h"
+#include "app/text_formula_panels.h"
 #include "app/pref_values.h"
 #include "app/text_item.h"
 #include "platform/containers/byte_stream.h"
@@ -365,8 +366,8 @@ ItemKind FormulaItemKind = {
     .mouseDrag = nullptr,
     .mouseUp = MouseUp,
     .key = ItemCommonKey,
-    .showSettings = nullptr,
-    .hideSettings = nullptr,
+    .showSettings = FormulaItemShowSettings,
+    .hideSettings = TextFormulaHideSettings,
     .activate = Activate,
     .writeItem = Write,
     .readItem = Read,

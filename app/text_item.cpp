@@ -5,6 +5,7 @@
 #include "app/doc_context_standin.h"
 #include "app/doc_encoding.h"
 #include "app/item_common.h"
+#include "app/text_formula_panels.h"
 #include "app/item_text_style.h"
 #include "app/text_window.h"
 #include "controls/text_block.h"
@@ -323,8 +324,8 @@ ItemKind TextItemKind = {
     .mouseDrag = nullptr,
     .mouseUp = MouseUp,
     .key = ItemCommonKey,
-    .showSettings = nullptr,
-    .hideSettings = nullptr,
+    .showSettings = TextItemShowSettings,
+    .hideSettings = TextFormulaHideSettings,
     .activate = Activate,
     .writeItem = Write,
     .readItem = Read,

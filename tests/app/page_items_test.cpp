@@ -506,3 +506,64 @@ TEST_F(PageItemsTest, AGraphWithoutRelationsPlacesNoEquations) {
 }
 
 }  // namespace
+
+#include "app/text_formula_panels.h"
+#include "controls/check_box.h"
+#include "controls/container_ops.h"
+#include "controls/control.h"
+#include "controls/stack_box.h"
+#include "platform/windows/window_create.h"
+#include "platform/windows/window_show.h"
+
+namespace {
+
+void CheckBoxes(ControlRecord* c, std::vector<uint8_t>* values) {
+  if (c->cls == CheckBox) values->push_back(CheckBoxValue(c));
+  if (c->cls == StackBox)
+    for (uint32_t i = 0; i < ContainerChildCount(c); ++i) CheckBoxes(ContainerChild(c, i), values);
+}
+
+TEST_F(PageItemsTest, SettingsPanelsShowThePickedItemOrTheDefaults) {
+  WindowRecord* window = WindowCreateAt(nullptr, "Page", 8, 20, 40, 400, 400);
+  ControlRecord* root = ControlCreate(StackBox, window, 5, 5);
+  ItemCanvas panelled{};
+  CanvasItemList* list = CanvasItemListNew();
+  CanvasConfig config{};
+  config.toolCount = 10;
+  config.toolTypes = PageToolOrder;
+  config.panelParent = root;
+  config.items = list;
+  CanvasInit(&panelled, &config);
+  ControlShow(root);
+  WindowShow(window);
+  Settle();
+
+  CanvasActivate(&panelled, true);
+  CanvasSelectTool(&panelled, ToolFormula);
+  ASSERT_NE(panelled.settingsPanel, nullptr);
+  std::vector<uint8_t> boxes;
+  CheckBoxes(panelled.settingsPanel, &boxes);
+  EXPECT_EQ(boxes, (std::vector<uint8_t>{0, 0}));  // Transparent, Use bitmap of the defaults
+  FormulaItemSetTransparent(&panelled, nullptr, true);
+  SettingsListenersCall(TextFormulaPanelsRefresh);
+  boxes.clear();
+  CheckBoxes(panelled.settingsPanel, &boxes);
+  EXPECT_EQ(boxes, (std::vector<uint8_t>{1, 0}));
+  FormulaItemSetTransparent(&panelled, nullptr, false);
+
+  CanvasSelectTool(&panelled, ToolText);
+  CanvasItem* text = CanvasNewItem(&panelled, &TextItemKind, Point16{50, 50});
+  TextItemSetText(&panelled, text, "Styled");
+  TextItemSetStyle(&panelled, text, 4 | 2);
+  TextFormulaPanelsRefresh(&panelled);
+  boxes.clear();
+  CheckBoxes(panelled.settingsPanel, &boxes);
+  EXPECT_EQ(boxes, (std::vector<uint8_t>{1, 0, 1, 0}));  // Bold, Italic, Outline, Transparent of the item
+  Settle();
+
+  CanvasDestroy(&panelled);
+  CanvasItemListFree(list);
+  WindowDestroy(window);
+}
+
+}  // namespace
