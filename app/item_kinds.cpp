@@ -1,10 +1,14 @@
 #include "app/item_kinds.h"
 
 #include "app/box_item.h"
+#include "app/formula_item.h"
 #include "app/item_canvas_draw_ops.h"
+#include "app/item_list_doc.h"
 #include "app/item_select_tool.h"
 #include "app/line_item.h"
 #include "app/page_tools.h"
+#include "app/text_item.h"
+#include "app/view_item.h"
 
 namespace {
 
@@ -77,15 +81,18 @@ bool CanvasOffersKind(const ItemCanvas* canvas, const ItemKind* kind) {
 
 void ItemKindInitAll() {
   SettingsListenersInit();
-  // The text, formula and view picture kinds register themselves here when their modules exist.
   ItemKindRegister(ToolSelect, &SelectToolKind);
   ItemKindRegister(ToolLine, &LineItemKind);
   ItemKindRegister(ToolArrow, &ArrowItemKind);
   ItemKindRegister(ToolBox, &BoxItemKind);
+  ItemKindRegister(ToolText, &TextItemKind);
+  ItemKindRegister(ToolFormula, &FormulaItemKind);
+  ItemKindRegister(ToolViewPicture, &ViewPictureItemKind);
   ItemKindRegister(ToolMargins, &MarginsToolKind);
   ItemKindRegister(ToolPageSize, &PageSizeToolKind);
   ItemKindRegister(ToolResolution, &ResolutionToolKind);
   for (uint16_t type : kClassInitOrder)
     if (gKinds[type] && gKinds[type]->classInit) gKinds[type]->classInit();
   ItemCanvasRegisterDrawOps();
+  ItemListDocInstall();
 }

@@ -6,7 +6,14 @@
 #include "app/memory_monitor.h"
 #include "app/pref_panels.h"
 #include "app/pref_values.h"
-#include "app/prefs_standin.h"
+#include "app/app_shell.h"
+#include "app/formula_item.h"
+#include "app/text_item.h"
+#include "graphing/view/create_view_dialog.h"
+#include "graphing/view/info_panel.h"
+#include "graphing/view/ticks_panel.h"
+#include "graphing/view/view_panel_state.h"
+#include "graphing/view/view_window.h"
 #include "controls/kit_services.h"
 #include "graphing/graph_task.h"
 #include "graphing/view/view_decorations.h"
@@ -81,6 +88,7 @@ void ApplyBoxSettings() {
   s.equationPadding = p.equationPadding;
   s.bitmapFactor = PrefResolutionFactor(p.equationBitmapRes);
   EqBoxSetSettings(s);
+  FormulaItemSetBitmapDefaults(p.equationBitmap != 0, p.equationBitmapRes);
 }
 
 void ApplyGeneral() {
@@ -138,9 +146,9 @@ void ApplyInformation() {
 void ApplyDrawing() {
   int32_t w = 0, h = 0;
   PrefsSizeChoicePixels(Prefs().formulaWindow, &w, &h);
-  FormulaWindowSetSize(w, h);
+  FormulaWindowSetSize(static_cast<int16_t>(w), static_cast<int16_t>(h));
   PrefsSizeChoicePixels(Prefs().textWindow, &w, &h);
-  TextWindowSetSize(w, h);
+  TextWindowSetSize(static_cast<int16_t>(w), static_cast<int16_t>(h));
 }
 
 void ApplyClipboard() {

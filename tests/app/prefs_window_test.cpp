@@ -16,7 +16,14 @@
 #include "app/preferences_file.h"
 #include "app/prefs_effects.h"
 #include "app/prefs_password_prompt.h"
-#include "app/prefs_standin.h"
+#include "app/app_shell.h"
+#include "app/formula_item.h"
+#include "app/text_item.h"
+#include "graphing/view/create_view_dialog.h"
+#include "graphing/view/info_panel.h"
+#include "graphing/view/ticks_panel.h"
+#include "graphing/view/view_panel_state.h"
+#include "graphing/view/view_window.h"
 #include "controls/check_box.h"
 #include "controls/color_picker.h"
 #include "controls/password_field.h"
@@ -415,10 +422,11 @@ TEST_F(PrefsWindow, EachPanelsStepFeedsItsSetters) {
   EXPECT_EQ(ViewPreferencesGet()->maxPaneWidth, (main.right - main.left) / 2);
   EXPECT_EQ(MemReserveBytes(), PrefMemorySize(7));
   EXPECT_EQ(ViewPreferencesGet()->infoRefreshMs, static_cast<int32_t>(PrefIntervalMs(3)));
+  int16_t fw = 0, fh = 0;
+  FormulaWindowSize(&fw, &fh);
+  EXPECT_EQ(fw, 400);  // "Large"
+  EXPECT_EQ(fh, 240);
   int32_t w = 0, h = 0;
-  FormulaWindowGetSize(&w, &h);
-  EXPECT_EQ(w, 400);  // "Large"
-  EXPECT_EQ(h, 240);
   ViewGetDefaultSize(&w, &h);
   EXPECT_EQ(w, 640);
 }

@@ -2,6 +2,8 @@
 // own record, repeated to the end of the input. Each is read into a canvas as the document reader does, the
 // items are drawn and hit-tested, and what was read, written again, must read back to the same record.
 #include <cstdlib>
+#include <initializer_list>
+#include <string>
 
 #include "app/box_item.h"
 #include "app/doc_context_standin.h"
@@ -11,6 +13,7 @@
 #include "platform/graphics/bitmap_port.h"
 #include "platform/graphics/draw_context.h"
 #include "platform/graphics/draw_style.h"
+#include "relations/relations_startup.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {
@@ -60,6 +63,7 @@ void Canvas(ItemCanvas* canvas, CanvasItemList* list) {
 
 void FuzzSetUp() {
   FuzzDrawingSetUp();
+  RelationsStartup();  // formulas typeset
   ItemKindInitAll();
 }
 
@@ -80,6 +84,33 @@ void FuzzSeeds(std::vector<FuzzBytes>* seeds) {
     if ((r[0] & 0x7F) == 3) bytes.push_back(1);
     seeds->push_back(bytes);
   }
+  // Text and formula records: rect, size (then style, justification, transparent byte and face for a text),
+  // a 32-bit length and the bytes; sizes outside 6-999, settings out of range and lengths past the input.
+  auto text = [](uint16_t size, uint16_t style, uint16_t just, uint32_t length, const std::string& body) {
+    FuzzBytes b{2};
+    for (uint16_t v : std::initializer_list<uint16_t>{10, 10, 120, 60, size, style, just}) FuzzAppendU16(&b, v);
+    b.push_back(0);
+    FuzzAppendU16(&b, 5);
+    b.insert(b.end(), {'T', 'i', 'm', 'e', 's'});
+    FuzzAppendU16(&b, static_cast<uint16_t>(length >> 16));
+    FuzzAppendU16(&b, static_cast<uint16_t>(length));
+    b.insert(b.end(), body.begin(), body.end());
+    return b;
+  };
+  auto formula = [](uint16_t size, uint32_t length, const std::string& body) {
+    FuzzBytes b{4};
+    for (uint16_t v : std::initializer_list<uint16_t>{10, 10, 120, 60, size}) FuzzAppendU16(&b, v);
+    FuzzAppendU16(&b, static_cast<uint16_t>(length >> 16));
+    FuzzAppendU16(&b, static_cast<uint16_t>(length));
+    b.insert(b.end(), body.begin(), body.end());
+    return b;
+  };
+  seeds->push_back(text(14, 4, 1, 11, "Hello world"));
+  seeds->push_back(text(65535, 0xFFFF, 9, 3, "abc"));
+  seeds->push_back(text(12, 0, 0, 0xFFFFFFF0u, "x"));
+  seeds->push_back(formula(24, 7, "y=x^2+1"));
+  seeds->push_back(formula(65535, 3, "x^2"));
+  seeds->push_back(formula(24, 0x7FFFFFFF, "x"));
 }
 
 void FuzzDictionary(std::vector<std::string>*) {}
