@@ -311,7 +311,10 @@ void InfoPanel(ViewWindow* view) {
   view->panelClose = Close;
   StackBoxSetAlign(panel, StackAlignCentre);
   if (view->pane) PicturePaneSetTool(view->pane, nullptr, nullptr, nullptr, KeyTool);
-  if (!view->graphsRelations) return;  // a picture view's owner adds InfoPanelAddPictureReadouts
+  if (!view->graphsRelations) {  // a picture view: its picture's bytes and colours
+    if (view->pictureBitmap) InfoPanelAddPictureReadouts(view, view->pictureBitmap);
+    return;
+  }
   s->kind = 1;
   const char* names[kMostItems];
   const int16_t count = ItemCount(view);

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "controls/busy_indicator.h"
+#include "controls/item_label.h"
+#include "controls/stack_box.h"
 #include "controls/popup_menu.h"
 #include "controls/scroll_bar.h"
+#include "graphing/view/info_panel.h"
 #include "graphing/view/view_fixture.h"
 #include "host/raster/gdi_objects.h"
 #include "host/window/cursor.h"
@@ -530,6 +535,20 @@ TEST_F(ViewKindsTest, AFinishedViewsBusyIndicatorStandsStill) {
   EXPECT_EQ(busy->a.x1, before.x1);
   EXPECT_EQ(busy->a.y1, before.y1);
   EXPECT_EQ(view->status->highestLevel, PassLevelFinished);
+}
+
+// A picture view's Information panel gives its picture's bytes and colours.
+TEST_F(ViewKindsTest, APictureViewsInformationPanelReadsItsPicture) {
+  ViewWindow* view = Keep(ViewNewPictureOnly(&graph_, Pattern(50, 40)));
+  ViewSwitchPanel(view, ViewPanelInformation);
+  ASSERT_EQ(view->panelKind, ViewPanelInformation);
+  ASSERT_GE(StackBoxChildCount(view->panelContainer), 2);
+  std::vector<std::string> texts;
+  for (uint16_t i = 0; i < StackBoxChildCount(view->panelContainer); ++i) {
+    const auto* value = reinterpret_cast<const char*>(ItemLabelValue(StackBoxChildAt(view->panelContainer, i)));
+    texts.push_back(value ? value : "");
+  }
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Millions of colours"), texts.end());
 }
 
 }  // namespace
