@@ -23,11 +23,14 @@
 #include "host/files/file_io.h"
 #include "host/kernel/memory_figures.h"
 #include "platform/containers/byte_stream.h"
+#include "platform/dialogs/file_dialogs.h"
 #include "platform/files/file_kind.h"
 #include "platform/files/file_spec.h"
+#include "platform/graphics/bitmap_port.h"
+#include "platform/graphics/draw_context.h"
+#include "platform/graphics/draw_primitives.h"
 #include "platform/text/str.h"
 #include "platform/windows/window_show.h"
-#include "platform/dialogs/file_dialogs.h"
 #include "tests/dialog_driver.h"
 #include "tests/fuzz/fuzz_tasks.h"
 
@@ -671,6 +674,32 @@ TEST_F(DocFileTest, AViewSavedAsAPictureReopensAsAPictureOnlyGraph) {
   ASSERT_NE(opened, nullptr);
   ASSERT_EQ(opened->views.count, 1u);
   EXPECT_FALSE(ViewOf(opened, 0)->graphsRelations);
+  // The reopened picture holds the view's pixels: the view drawn into a bitmap of its size, pixel for pixel.
+  {
+    int16_t w = 0, h = 0;
+    ViewPictureSize(view, &w, &h);
+    BitmapPort* reopened = ViewOf(opened, 0)->pictureBitmap;
+    ASSERT_NE(reopened, nullptr);
+    BitmapPort* expected = BmpNew(w, h, false);
+    ASSERT_NE(expected, nullptr);
+    PortState state;
+    PortSaveState(&state);
+    PortSetBitmap(expected);
+    ViewDrawPictureInto(view, Rect16{0, 0, h, w});
+    int32_t differ = 0;
+    for (int16_t y = 0; y < h; ++y)
+      for (int16_t x = 0; x < w; ++x) {
+        Color16 a{}, b{};
+        PortSetBitmap(expected);
+        DrawReadPixel(x, y, &a);
+        PortSetBitmap(reopened);
+        DrawReadPixel(x, y, &b);
+        differ += (a.red >> 8) != (b.red >> 8) || (a.green >> 8) != (b.green >> 8) || (a.blue >> 8) != (b.blue >> 8);
+      }
+    PortRestoreState(&state);
+    BmpFree(expected);
+    EXPECT_EQ(differ, 0) << "of " << w << "x" << h;
+  }
   EXPECT_EQ(opened->file, nullptr) << "a picture gives the graph no file";
   // A view's SaveTarget goes with its view.
   AppCloseGraph(graph);
