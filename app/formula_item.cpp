@@ -148,16 +148,7 @@ void AddHandleRects(ItemCanvas* canvas, CanvasItem* item, Rect16* windowRect) {
 }
 
 void Drag(ItemCanvas* canvas, CanvasItem* item, int16_t part, Point16 p) {
-  if (ItemIsMovePart(part)) {
-    ItemMoveDrag(canvas, item, part, p);
-    return;
-  }
-  if (part > -1 || part < -8) return;
-  CanvasMarkItem(canvas, item);
-  CanvasResize(&Formula(item)->rect, static_cast<int16_t>(-part - 1), p);
-  SetBounds(item);
-  CanvasMarkItem(canvas, item);
-  CanvasFlushMarks(canvas);
+  ItemRectDrag(canvas, item, part, p, &Formula(item)->rect, SetBounds);
 }
 
 void EndDrag(ItemCanvas* canvas, CanvasItem* item, int16_t part) {

@@ -130,3 +130,17 @@ void ItemDrawingMouseUp(ItemCanvas* canvas, CanvasItem* item) {
   canvas->current = nullptr;
   CanvasPickItem(canvas, item, false);
 }
+
+void ItemRectDrag(ItemCanvas* canvas, CanvasItem* item, int16_t part, Point16 pagePoint, Rect16* rect,
+                  void (*refit)(CanvasItem* item)) {
+  if (ItemIsMovePart(part)) {
+    ItemMoveDrag(canvas, item, part, pagePoint);
+    return;
+  }
+  if (part > -1 || part < -8) return;
+  CanvasMarkItem(canvas, item);
+  CanvasResize(rect, static_cast<int16_t>(-part - 1), pagePoint);
+  refit(item);
+  CanvasMarkItem(canvas, item);
+  CanvasFlushMarks(canvas);
+}

@@ -16,6 +16,10 @@ void ItemMoveBeginDrag(ItemCanvas* canvas, CanvasItem* item, int16_t part, Point
 void ItemMoveDrag(ItemCanvas* canvas, CanvasItem* item, int16_t part, Point16 pagePoint);
 void ItemMoveEndDrag(ItemCanvas* canvas, CanvasItem* item, int16_t part);
 bool ItemIsMovePart(int16_t part);
+// The drag of a rectangle item: a move part moves it; handles -1 to -8 resize the rectangle, then refit (the
+// kind's layout and bounds) runs between the marks of the old and the new place.
+void ItemRectDrag(ItemCanvas* canvas, CanvasItem* item, int16_t part, Point16 pagePoint, Rect16* rect,
+                  void (*refit)(CanvasItem* item));
 
 // Handles (-1..-8) and -999 inside the rect when the item is selected; 0 inside its bounds; else the
 // distance to the rect's frame.

@@ -89,18 +89,13 @@ void AddHandleRects(ItemCanvas* canvas, CanvasItem* item, Rect16* windowRect) {
   CanvasAddHandleRects(canvas, windowRect, Text(item)->rect);
 }
 
-void Drag(ItemCanvas* canvas, CanvasItem* item, int16_t part, Point16 p) {
-  if (ItemIsMovePart(part)) {
-    ItemMoveDrag(canvas, item, part, p);
-    return;
-  }
-  if (part > -1 || part < -8) return;
-  CanvasMarkItem(canvas, item);
-  CanvasResize(&Text(item)->rect, static_cast<int16_t>(-part - 1), p);
+void Relayout(CanvasItem* item) {
   TextItemLayout(item);
   SetBounds(item);
-  CanvasMarkItem(canvas, item);
-  CanvasFlushMarks(canvas);
+}
+
+void Drag(ItemCanvas* canvas, CanvasItem* item, int16_t part, Point16 p) {
+  ItemRectDrag(canvas, item, part, p, &Text(item)->rect, Relayout);
 }
 
 void EndDrag(ItemCanvas* canvas, CanvasItem* item, int16_t part) {

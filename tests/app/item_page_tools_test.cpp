@@ -131,7 +131,9 @@ TEST_F(PageToolsTest, TypedMarginsAreInchesAndShowThreeDecimals) {
     SCOPED_TRACE(c.text);
     int16_t units = 0;
     EXPECT_EQ(MarginFromText(c.text, &units), c.read);
-    if (c.read) EXPECT_EQ(units, c.units);
+    if (c.read) {
+      EXPECT_EQ(units, c.units);
+    }
   }
   EXPECT_EQ(Text(MarginFieldText(72)), "1.000 in");
   EXPECT_EQ(Text(MarginFieldText(18)), "0.250 in");

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/graphics/bitmap_port.h"
+#include "platform/memory/temp_pool.h"
 #include "platform/platform_startup.h"
 #include "platform/printing/printer_record.h"
 #include "platform/text/str.h"
@@ -14,8 +15,14 @@ namespace {
 
 class PageSetupTest : public testing::Test {
  protected:
-  void SetUp() override { PlatformStartup(); }
-  void TearDown() override { PlatformShutdown(); }
+  void SetUp() override {
+    PlatformStartup();
+    TempPoolPushMark();  // texts made of temporary strings are freed here, as an event step would
+  }
+  void TearDown() override {
+    TempPoolPopMark();
+    PlatformShutdown();
+  }
 };
 
 std::string Take(char* s) {
