@@ -13,6 +13,8 @@
 #include "controls/progress_window.h"
 #include "graphing/graph_status.h"
 #include "graphing/layer_canvas.h"
+#include "graphing/view/custom_ticks.h"
+#include "graphing/view/custom_ticks_window.h"
 #include "graphing/view/view_decorations.h"
 #include "graphing/view/view_window.h"
 #include "platform/containers/byte_stream.h"
@@ -33,6 +35,7 @@
 #include "platform/windows/window_place.h"
 #include "platform/windows/window_record.h"
 #include "platform/windows/window_show.h"
+#include "relations/boxes/eq_list_pane.h"
 #include "relations/boxes/relation_window.h"
 
 namespace {
@@ -63,6 +66,7 @@ constexpr uint16_t kKindAll = 16;
 
 // Progress units of the header sections, as the save counts them.
 constexpr uint32_t kRelationUnits = 75;
+constexpr uint32_t kTicksUnits = 75;
 constexpr uint32_t kViewUnits = 40 + 34 + 9;
 
 SaveTarget gTarget = {SaveKindFull, nullptr, nullptr};
@@ -111,6 +115,30 @@ bool WriteRelations(ByteStream* out, Graph* graph) {
     // On only when it is graphed: the reader makes a task for every relation it switches on.
     StreamWriteFlag(out, relation->on && relation->parsed);
     StreamWriteStyle(out, &relation->style);
+    WindowPlacementRecord placement = PlacementOf(win ? win->window : nullptr);
+    WindowPlacementWrite(out, &placement, true);
+  }
+  return true;
+}
+
+// A tick set's settings are written as the low bytes of its 16-bit fields (all within a byte's range).
+bool WriteTickSets(ByteStream* out, Graph* graph) {
+  ByteStreamWriteU16(out, static_cast<uint16_t>(graph->customTicks.count));
+  for (uint32_t i = 0; i < graph->customTicks.count; ++i) {
+    CustomTicks* ticks = At<CustomTicks>(graph->customTicks, i);
+    CustomTicksWindow* win = CustomTicksWindowOf(ticks);
+    char* keys = win ? EqListKeyText(win->pane) : nullptr;
+    const char* text = win ? keys : ticks->keyText;
+    bool written = StreamWriteString16(out, ticks->name ? ticks->name : "") &&
+                   StreamWriteString16(out, text ? text : "");
+    StrFree(keys);
+    if (!written) return false;
+    StreamWriteFlag(out, ticks->active != 0);
+    StreamWriteStyle(out, &ticks->style);
+    for (int16_t setting : {ticks->lines, ticks->labels, ticks->fontSize, ticks->outline})
+      ByteStreamWriteU8(out, static_cast<uint8_t>(setting));
+    StreamWriteFlag(out, ticks->variable != 0);
+    ByteStreamWriteU8(out, static_cast<uint8_t>(ticks->symbolic));
     WindowPlacementRecord placement = PlacementOf(win ? win->window : nullptr);
     WindowPlacementWrite(out, &placement, true);
   }
@@ -167,7 +195,8 @@ bool WriteDocument(Graph* graph, const FileSpec* spec, uint16_t documentKind, ui
   ByteStream* bytes = DocWriteDocumentBytes(graph, documentKind, DocHeaderDrawSeed());
   bool saved = false;
   if (bytes) {
-    uint32_t units = kRelationUnits * graph->relations.count + kViewUnits * graph->views.count;
+    uint32_t units = kRelationUnits * graph->relations.count + kTicksUnits * graph->customTicks.count +
+                     kViewUnits * graph->views.count;
     ProgressBegin(StringGetById(kSavingTitle), units + bytes->length);
     ProgressStep(units);
     saved = DocFileSave(spec, bytes->data, bytes->length, ProgressOfFile, nullptr);
@@ -241,10 +270,57 @@ ReadResult ReadRelations(Reader* r) {
   return ReadSound;
 }
 
-// No custom tick sets can be made yet: a record of one is damage.
+bool IsTickFontSize(uint8_t size) {
+  for (int16_t offered : TickFontSizes)
+    if (offered == size) return true;
+  return false;
+}
+
+// Every field is checked before the set is made: a setting outside its table is damage. The set joins the
+// graph with its name, boxes and settings; it is parsed from its boxes (a set saved active whose boxes no
+// longer give a formula is read inactive) and activated at once, before the views that will show it are read;
+// its window is opened only when it was saved open.
 ReadResult ReadTickSets(Reader* r) {
-  uint16_t count = ByteStreamReadU16(r->header);
-  return ByteStreamFailed(r->header) || count != 0 ? ReadDamaged : ReadSound;
+  ByteStream* in = r->header;
+  uint16_t count = ByteStreamReadU16(in);
+  if (ByteStreamFailed(in)) return ReadDamaged;
+  for (uint16_t i = 0; i < count; ++i) {
+    char* name = StreamReadString16(in);
+    char* keys = StreamReadString16(in);
+    const bool active = StreamReadFlag(in);
+    TickSettingsChange change{};
+    change.flags = TickChangeAll;
+    change.style = StreamReadStyle(in);
+    change.lines = StreamReadU8Range(in, TickLinesNone, TickLinesSolid);
+    change.labels = StreamReadU8Range(in, TickLabelsNone, TickLabelsAlt2);
+    const uint8_t fontSize = ByteStreamReadU8(in);
+    change.fontSize = fontSize;
+    change.outline = StreamReadU8Range(in, 0, 3);
+    change.variable = StreamReadFlag(in) ? 1 : 0;
+    change.symbolic = StreamReadU8Range(in, TickSymbolicNone, TickSymbolicComplete);
+    WindowPlacementRecord placement = WindowPlacementRead(in, true);
+    if (!name || !keys || ByteStreamFailed(in) || !IsTickFontSize(fontSize)) {
+      StrFree(name);
+      StrFree(keys);
+      return ReadDamaged;
+    }
+    CustomTicks* ticks = nullptr;
+    CustomTicksCreate(&ticks, r->graph);
+    GraphAddCustomTicks(r->graph, ticks);
+    GraphRenameCustomTicks(ticks, name);
+    CustomTicksSetKeyText(ticks, keys);
+    CustomTicksApplySettings(ticks, &change);
+    CustomTicksSetValid(ticks, CustomTicksParseFormula(ticks));
+    if (active && ticks->valid) CustomTicksActivate(ticks, 0);
+    if (placement.open) {
+      CustomTicksShowWindow(ticks);
+      if (CustomTicksWindow* win = CustomTicksWindowOf(ticks)) ApplyPlacement(win->window, placement, true);
+    }
+    StrFree(name);
+    StrFree(keys);
+    ReportStream(r);
+  }
+  return ReadSound;
 }
 
 void ApplyTicks(ViewWindow* view, const DocViewRecord& record) {
@@ -459,7 +535,7 @@ void DocSetAlertHookForTest(DocAlertFn fn, void* data) {
 ByteStream* DocWriteDocumentBytes(Graph* graph, uint16_t documentKind, uint16_t seed) {
   ByteStream* header = ByteStreamNew(128, 64);
   bool sound = WriteRelations(header, graph);
-  ByteStreamWriteU16(header, 0);  // custom tick sets
+  sound = sound && WriteTickSets(header, graph);
   sound = sound && WriteViews(header, graph);
   ByteStreamWriteU16(header, 0);  // pages
   ByteStream* out = ByteStreamNew(header->length + DocHeaderBlockBytes + DocChecksumBytes, 4096);

@@ -1,15 +1,22 @@
 #include "app/graph.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "app/app_shell.h"
+#include "app/pref_values.h"
 #include "app/doc_commands.h"
 #include "app/preferences_record.h"
 #include "controls/alert.h"
 #include "controls/busy_cursor.h"
 #include "controls/window_helpers.h"
+#include "graphing/graph_status.h"
 #include "graphing/layer_canvas.h"
+#include "graphing/pass_kind.h"
 #include "graphing/view/create_view_dialog.h"
+#include "graphing/view/custom_ticks.h"
+#include "graphing/view/custom_ticks_window.h"
+#include "graphing/view/tick_instance.h"
 #include "platform/events/key_events.h"
 #include "platform/files/file_spec.h"
 #include "platform/graphics/main_port.h"
@@ -39,6 +46,8 @@ constexpr uint16_t kNewPage = 45;
 constexpr uint16_t kRelationName = 46;
 constexpr uint16_t kViewName = 47;
 constexpr uint16_t kNewCustomTicks = 316;
+constexpr uint16_t kTicksName = 317;
+constexpr int16_t kActivateTicksAction = 458;
 constexpr uint16_t kRelationLimit = 364;
 constexpr uint16_t kOk = 396;
 constexpr int16_t kNewViewAction = 419;  // "create a new view."
@@ -56,6 +65,13 @@ T* At(const PtrArray& array, uint32_t index) {
 
 Relation* RelationAt(const Graph* graph, uint32_t index) { return At<Relation>(graph->relations, index); }
 ViewWindow* ViewAt(const Graph* graph, uint32_t index) { return At<ViewWindow>(graph->views, index); }
+CustomTicks* TicksAt(const Graph* graph, uint32_t index) { return At<CustomTicks>(graph->customTicks, index); }
+// The views as the tick sets' graph-wide operations take them.
+std::vector<ViewWindow*> ViewsOf(const Graph* graph) {
+  std::vector<ViewWindow*> views;
+  for (uint32_t i = 0; i < graph->views.count; ++i) views.push_back(ViewAt(graph, i));
+  return views;
+}
 RelationWindow* WindowAt(const Graph* graph, uint32_t index) {
   return At<RelationWindow>(graph->relationWindows, index);
 }
@@ -121,12 +137,14 @@ void MenuUpdateEnabled(Graph* graph) {
   const bool graphable = graph->pictureOnlyViews == 0;
   MenuItemEnable(graph->newRelationItem, graphable);
   MenuItemEnable(graph->newViewItem, graph->relations.count > 0);
-  MenuItemEnable(graph->newTicksItem, false);  // custom tick sets come later
+  MenuItemEnable(graph->newTicksItem, graphable);
   MenuItemEnable(graph->newPageItem, false);   // pages come later
 }
 
 void NewRelationChosen(void* data) { GraphNewRelation(static_cast<Graph*>(data)); }
 void NewViewChosen(void* data) { GraphNewViewDialog(static_cast<Graph*>(data)); }
+void NewTicksChosen(void* data) { GraphNewCustomTicks(static_cast<Graph*>(data)); }
+void TicksItemChosen(void* data) { CustomTicksShowWindow(static_cast<CustomTicks*>(data)); }
 
 void RelationItemChosen(void* data) {
   auto* relation = static_cast<Relation*>(data);
@@ -146,7 +164,7 @@ void BuildMenu(Graph* graph) {
   graph->menu = MenuFromList(kGraphMenu);
   graph->newRelationItem = CommandItem(graph->menu, kNewRelation, NewRelationChosen, graph);
   graph->newViewItem = CommandItem(graph->menu, kNewView, NewViewChosen, graph);
-  graph->newTicksItem = CommandItem(graph->menu, kNewCustomTicks, nullptr, nullptr);
+  graph->newTicksItem = CommandItem(graph->menu, kNewCustomTicks, NewTicksChosen, graph);
   graph->newPageItem = CommandItem(graph->menu, kNewPage, nullptr, nullptr);
   graph->ticksSeparator = MenuItemNewSeparator();
   graph->pageSeparator = MenuItemNewSeparator();
@@ -219,6 +237,8 @@ ViewWindow* RegisterView(Graph* graph, ViewWindow* view) {
     ViewSetRelationStyle(view, relation, relation->style);
     if (relation->on) ViewActivateRelation(view, relation);
   }
+  for (uint32_t i = 0; i < graph->customTicks.count; ++i)
+    if (TicksAt(graph, i)->active) ViewAddCustomTicks(view, TicksAt(graph, i));
   if (view->canvas) LayerCanvasRecomposeRect(view->canvas, view->canvas->bounds);
   GraphNotify(graph, GraphEventViewAdded, view);
   if (IsPictureOnly(view) && ++graph->pictureOnlyViews == 1) {
@@ -248,6 +268,15 @@ int32_t IndexOfRelation(Graph*, Relation* relation) { return RelationIndex(relat
 const ExprNode* TreeOf(Graph*, Relation* relation) { return relation->parsed ? relation->tree : nullptr; }
 void DeleteViewOp(Graph*, ViewWindow* view) { GraphDeleteView(view); }
 void ViewEventOp(Graph*, ViewWindow* view, int16_t code) { ViewNotifyGraph(view, code); }
+const char* GraphNameOf(Graph* graph) { return graph->name; }
+void PlaceWindowOp(Graph* graph, WindowRecord* window) {
+  int16_t x = 0, y = 0;
+  GraphPlaceWindow(graph, window, &x, &y);
+  WindowMoveInside(window, x, y);
+}
+void CountTicksWindowOp(Graph* graph, int16_t delta) {
+  graph->openTicksWindows = static_cast<uint16_t>(std::max(0, graph->openTicksWindows + delta));
+}
 
 // --- Print commands ---
 
@@ -324,6 +353,16 @@ void GraphInstallOps() {
   views.relationName = GraphRelationName;
   views.relationStyle = GraphRelationStyle;
   views.relationIsOn = GraphRelationIsOn;
+  views.activateCustomTicks = CustomTicksActivate;
+  views.deactivateCustomTicks = CustomTicksDeactivate;
+  views.applyTicksChange = CustomTicksApplyChange;
+  views.setTicksValidAll = CustomTicksSetValidAll;
+  views.tickStateReached = GraphTickStateReached;
+  views.graphName = GraphNameOf;
+  views.renameCustomTicks = GraphRenameCustomTicks;
+  views.closeCustomTicks = GraphCloseCustomTicks;
+  views.placeWindow = PlaceWindowOp;
+  views.countTicksWindow = CountTicksWindowOp;
   ViewSetGraphOps(&views);
 }
 
@@ -358,8 +397,15 @@ void GraphFree(Graph* graph) {
     PtrArrayRemoveAt(&graph->relationWindows, graph->relationWindows.count - 1);
     RelationWindowFree(win);
   }
+  // Every tick set goes with its window (the views holding its instances went first).
+  for (uint32_t i = 0; i < graph->customTicks.count; ++i) CustomTicksCloseWindow(TicksAt(graph, i));
   // A window of this graph activated while the others went may have made it current again.
   if (AppCurrentGraph() == graph) AppSetCurrentGraph(nullptr);
+  for (uint32_t i = 0; i < graph->customTicks.count; ++i) {
+    CustomTicks* ticks = TicksAt(graph, i);
+    MenuItemFree(static_cast<MenuItem*>(ticks->menuItem));
+    CustomTicksFree(ticks);
+  }
   for (uint32_t i = 0; i < graph->relations.count; ++i) FreeRelation(RelationAt(graph, i));
   PtrArrayFree(&graph->relations);
   PtrArrayFree(&graph->relationWindows);
@@ -387,6 +433,7 @@ void GraphRename(Graph* graph, const char* name) {
     ViewSetName(view, graph->name, viewName);
     StrFree(viewName);
   });
+  for (uint32_t i = 0; i < graph->customTicks.count; ++i) CustomTicksWindowSetTitle(TicksAt(graph, i));
   MenuItemSetText(graph->fileItem, graph->name);
   StrFree(old);
 }
@@ -691,6 +738,68 @@ void GraphBringActiveView(Graph* graph) {
   }
 }
 
+// --- Custom tick sets ---
+
+void GraphAddCustomTicks(Graph* graph, CustomTicks* ticks) {
+  ticks->graph = graph;
+  PtrArrayAppend(&graph->customTicks, ticks);
+  ++graph->ticksCounter;
+  char* name = FormatNewString(StringListGet(kTicksName), static_cast<int32_t>(graph->ticksCounter));
+  CustomTicksSetName(ticks, name);
+  StrFree(name);
+  auto* item = MenuItemNew(ticks->name);
+  MenuItemSetHandler(item, TicksItemChosen, ticks);
+  ticks->menuItem = item;
+  MenuSectionInsert(graph, kTicks, item, graph->customTicks.count == 1);
+}
+
+CustomTicksWindow* GraphNewCustomTicks(Graph* graph) {
+  CustomTicks* ticks = nullptr;
+  CustomTicksCreate(&ticks, graph);
+  GraphAddCustomTicks(graph, ticks);
+  CustomTicksShowWindow(ticks);
+  return CustomTicksWindowOf(ticks);
+}
+
+void GraphCloseCustomTicks(CustomTicks* ticks) { CustomTicksCloseWindow(ticks); }
+
+void GraphRenameCustomTicks(CustomTicks* ticks, const char* name) {
+  CustomTicksSetName(ticks, name);  // copies first: the text may be the name field's own
+  if (ticks->menuItem) MenuItemSetText(static_cast<MenuItem*>(ticks->menuItem), ticks->name);
+}
+
+bool CustomTicksActivate(CustomTicks* ticks, uint8_t flag) {
+  if (!ticks->valid) return false;  // an active set always has a formula
+  const std::vector<ViewWindow*> views = ViewsOf(ticks->graph);
+  const int64_t bytes = CustomTicksActivationBytes(views.data(), static_cast<uint32_t>(views.size()));
+  const uint32_t asked = static_cast<uint32_t>(std::min<int64_t>(bytes, UINT32_MAX));
+  if (!MemCheckFor(asked, 0, kActivateTicksAction)) return false;
+  CustomTicksActivateIn(ticks, flag, views.data(), static_cast<uint32_t>(views.size()));
+  return true;
+}
+
+void CustomTicksDeactivate(CustomTicks* ticks) {
+  const std::vector<ViewWindow*> views = ViewsOf(ticks->graph);
+  CustomTicksDeactivateIn(ticks, views.data(), static_cast<uint32_t>(views.size()));
+}
+
+void CustomTicksApplyChange(CustomTicks* ticks, const TickSettingsChange* change) {
+  const std::vector<ViewWindow*> views = ViewsOf(ticks->graph);
+  CustomTicksApplyChangeIn(ticks, change, views.data(), static_cast<uint32_t>(views.size()));
+}
+
+void CustomTicksSetValidAll(CustomTicks* ticks, bool valid) { CustomTicksSetValid(ticks, valid); }
+
+bool GraphTickStateReached(Graph* graph, int16_t code) {
+  if (code < 0) return false;
+  for (uint32_t i = 0; i < graph->views.count; ++i) {
+    const GraphStatus* status = ViewAt(graph, i)->status;
+    const int16_t level = status ? status->highestLevel : PassLevelFinished;
+    if (PrefTickStateReached(level, static_cast<uint16_t>(code))) return true;
+  }
+  return false;
+}
+
 // --- Print commands ---
 
 void GraphBindPrintMenu(Graph* graph) {
@@ -727,12 +836,15 @@ void GraphPlacePosition(Rect16 content, const Rect16* otherFrames, uint32_t coun
 void GraphPlaceWindow(Graph* graph, WindowRecord* window, int16_t* x, int16_t* y) {
   Rect16 content{};
   MainWinContentRect(&content);
-  auto* frames = static_cast<Rect16*>(MemAlloc(static_cast<int32_t>(sizeof(Rect16) * (graph->relationWindows.count + 1))));
+  const uint32_t most = graph->relationWindows.count + graph->customTicks.count + 1;
+  auto* frames = static_cast<Rect16*>(MemAlloc(static_cast<int32_t>(sizeof(Rect16) * most)));
   uint32_t count = 0;
-  for (uint32_t i = 0; i < graph->relationWindows.count; ++i) {
-    WindowRecord* other = WindowAt(graph, i)->window;
+  auto add = [&](WindowRecord* other) {
     if (other != window) WindowFrameRect(other, &frames[count++]);
-  }
+  };
+  for (uint32_t i = 0; i < graph->relationWindows.count; ++i) add(WindowAt(graph, i)->window);
+  for (uint32_t i = 0; i < graph->customTicks.count; ++i)
+    if (CustomTicksWindow* win = CustomTicksWindowOf(TicksAt(graph, i))) add(win->window);
   const WinGeometry& g = window->geometry;
   GraphPlacePosition(content, frames, count, GraphPlaceNew{g.frameWidth, g.frameHeight, g.insetLeft, g.insetTop}, x, y);
   MemFree(frames);

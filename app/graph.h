@@ -1,5 +1,5 @@
-// The graph document: up to seven relations with their windows, the views, the Graph menu in sections and the
-// listeners that hear about the views. Every change to a relation goes through here and is forwarded to its
+// The graph document: up to seven relations with their windows, the views, the custom tick sets, the Graph
+// menu in sections and the listeners that hear about the views. Every change to a relation goes through here and is forwarded to its
 // window and to every view. A graph is freed only by the shell (AppCloseGraph); while it is held (being freed,
 // or built by the document reader) GraphCloseIfUnused leaves it alone, so a window closed on the way cannot
 // free it a second time.
@@ -18,6 +18,9 @@
 #include "relations/boxes/relation_graph_ops.h"
 
 struct BitmapPort;
+struct CustomTicks;
+struct CustomTicksWindow;
+struct TickSettingsChange;
 struct ExprNode;
 struct FileSpec;
 struct KeyRecord;
@@ -59,14 +62,14 @@ struct Graph {
   Menu* menu;
   MenuItem* newRelationItem;
   MenuItem* newViewItem;
-  MenuItem* newTicksItem;  // disabled: custom tick sets come later
+  MenuItem* newTicksItem;
   MenuItem* ticksSeparator;
   MenuItem* newPageItem;  // disabled: pages come later
   MenuItem* pageSeparator;
   MenuItem* relationSeparator;
   MenuItem* viewSeparator;
   uint16_t openTicksWindows;
-  PtrArray customTicks;  // none yet
+  PtrArray customTicks;  // CustomTicks*, freed only with the graph
   int16_t ticksCounter;  // never reset
   FileSpec* file;        // null until opened or saved
   int16_t documentKind;
@@ -132,10 +135,26 @@ void GraphHaltAllViews(Graph* graph);
 void GraphSetColorModeAll(Graph* graph);  // every view to black and white (the screen lost its colours)
 void GraphBringActiveView(Graph* graph);
 
+// Custom tick sets. A new set is counted and named "Custom Ticks #n" (the counter is never reset), gets its
+// Graph-menu item in the tick-set section and lives until the graph is freed. GraphAddCustomTicks does this for
+// a set made elsewhere (the document reader), without opening its window.
+CustomTicksWindow* GraphNewCustomTicks(Graph* graph);  // the new set's window
+void GraphAddCustomTicks(Graph* graph, CustomTicks* ticks);
+void GraphCloseCustomTicks(CustomTicks* ticks);  // its window closed, the boxes kept as its saved key text
+void GraphRenameCustomTicks(CustomTicks* ticks, const char* name);  // the set, its window's title, its item
+// False, with nothing changed, for a set without a valid formula or when memory for the views' tick pictures
+// is short (after the memory alert).
+bool CustomTicksActivate(CustomTicks* ticks, uint8_t flag);
+void CustomTicksDeactivate(CustomTicks* ticks);
+void CustomTicksApplyChange(CustomTicks* ticks, const TickSettingsChange* change);  // the set, then every view
+void CustomTicksSetValidAll(CustomTicks* ticks, bool valid);
+// Whether a view of the graph has reached the graphing state a tick delay code waits for.
+bool GraphTickStateReached(Graph* graph, int16_t code);
+
 // Print commands: the graph's pages decide what Page Setup... and Print... do (null graph: unbound).
 void GraphBindPrintMenu(Graph* graph);
 
-// Windows. GraphPlaceWindow gives the content origin for a new relation window; GraphArrangeWindows stacks
+// Windows. GraphPlaceWindow gives the content origin for a new relation or custom-ticks window; GraphArrangeWindows stacks
 // the views and the relation windows in the main window, vertically or (horizontal) side by side.
 void GraphPlaceWindow(Graph* graph, WindowRecord* window, int16_t* x, int16_t* y);
 void GraphArrangeWindows(Graph* graph, bool horizontal);

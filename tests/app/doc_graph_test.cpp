@@ -19,6 +19,9 @@
 #include "app/layer_bitmap_coder.h"
 #include "graph_fixture.h"
 #include "graphing/pass_kind.h"
+#include "graphing/view/custom_ticks.h"
+#include "graphing/view/custom_ticks_window.h"
+#include "graphing/view/tick_instance.h"
 #include "graphing/view/view_decorations.h"
 #include "host/files/file_io.h"
 #include "host/kernel/memory_figures.h"
@@ -30,6 +33,7 @@
 #include "platform/graphics/draw_context.h"
 #include "platform/graphics/draw_primitives.h"
 #include "platform/text/str.h"
+#include "platform/windows/window_place.h"
 #include "platform/windows/window_show.h"
 #include "tests/dialog_driver.h"
 #include "tests/fuzz/fuzz_tasks.h"
@@ -60,10 +64,20 @@ struct ViewRecipe {
   uint16_t colour;  // the background's red for colour
 };
 
+struct TicksRecipe {
+  const char* keys;  // typed into the set's first box
+  bool active;
+  bool open;  // its window left open
+  int16_t lines, labels, fontSize, outline;
+  uint8_t variable, symbolic;
+  uint16_t red;
+};
+
 struct GraphRecipe {
   const char* name;
   std::vector<RelationRecipe> relations;
   std::vector<ViewRecipe> views;
+  std::vector<TicksRecipe> ticks = {};
 };
 
 const GraphRecipe kGraphs[] = {
@@ -74,6 +88,14 @@ const GraphRecipe kGraphs[] = {
      {{false, true, true, 0xC000}, {true, false, false, 0x8000}}},
     {"a relation window closed and one view", {{"y=x", Closed}}, {{false, false, true, 0xFFFF}}},
     {"polar view only", {{"x^2+y^2=1", On}, {"y=x/2", On}}, {{true, true, true, 0x1234}}},
+    {"tick sets in every state",
+     {{"x^2+y^2=1", On}},
+     {{false, false, false, 0xFFFF}, {true, false, false, 0xFFFF}},
+     {{"x=k\t-1<=k<=1", true, true, TickLinesDashed, TickLabelsBoth, 13, 3, 1, TickSymbolicNone, 0x8000},
+      {"y=k/2\t-3<=k<=3", true, false, TickLinesDotted, TickLabelsAlt1, 6, 1, 0, TickSymbolicBracketed, 0},
+      {"r=k\t1<=k<=2", true, true, TickLinesSolid, TickLabelsNone, 20, 0, 0, TickSymbolicComplete, 0x4000},
+      {"x=k", false, false, TickLinesSolid, TickLabelsUpper, 10, 0, 0, TickSymbolicComplete, 0},
+      {"x=k+x", false, true, TickLinesNone, TickLabelsAlt2, 2, 2, 1, TickSymbolicComplete, 0xFFFF}}},
 };
 
 struct DocGraphTest : GraphTest {
@@ -131,6 +153,19 @@ struct DocGraphTest : GraphTest {
         ViewDecorationsUpdate(view);
         ViewShowDecorations(view, true);
       }
+    }
+    for (const TicksRecipe& t : recipe.ticks) {
+      CustomTicksWindow* win = GraphNewCustomTicks(graph);
+      CustomTicks* ticks = win->ticks;
+      EqListFeedKeys(win->pane, t.keys);
+      TickSettingsChange change{TickChangeAll, ColorStyle{Color16{t.red, 0, 0}, 1, {0, 0}}, t.lines, t.labels,
+                                t.fontSize, t.outline, t.variable, t.symbolic};
+      CustomTicksApplyChange(ticks, &change);
+      if (t.active) {
+        EXPECT_TRUE(CustomTicksActivate(ticks, 1)) << t.keys;
+      }
+      if (!t.open) WindowRequestClose(win->window);
+      Settle();
     }
     GraphRelease(graph);
     Settle();
@@ -232,6 +267,7 @@ TEST_F(DocGraphTest, GraphsWrittenReadAndWrittenAgainGiveTheSameBytes) {
         EXPECT_TRUE(alerts.empty());
         EXPECT_EQ(read->relations.count, graph->relations.count);
         EXPECT_EQ(read->views.count, graph->views.count);
+        EXPECT_EQ(read->customTicks.count, graph->customTicks.count);
         const Bytes again = Write(read, kind);
         size_t headerEnd = DocHeaderBlockBytes + HeaderLength(first) + DocChecksumBytes;
         if (AnyCellRestarts(graph)) {
@@ -248,6 +284,132 @@ TEST_F(DocGraphTest, GraphsWrittenReadAndWrittenAgainGiveTheSameBytes) {
         AppCloseGraph(read);
         AppCloseGraph(graph);
       }
+    }
+  }
+}
+
+// What a tick set is read back as: its name, boxes, settings, validity, activity in every view it applies to,
+// and its window only when saved open, at its place.
+TEST_F(DocGraphTest, TickSetsAreReadBackWithTheirSettingsWindowsAndViews) {
+  const GraphRecipe& recipe = kGraphs[4];
+  Graph* graph = Build(recipe);
+  auto ticksOf = [](Graph* g, uint32_t i) { return static_cast<CustomTicks*>(g->customTicks.items[i]); };
+  GraphRenameCustomTicks(ticksOf(graph, 0), "Integers");
+  CustomTicksWindow* moved = CustomTicksWindowOf(ticksOf(graph, 0));
+  WindowMoveInside(moved->window, 211, 97);
+  WindowSetSize(moved->window, 333, 150);
+  const Bytes doc = Write(graph, DocumentKindSkeleton);
+  Graph* read = Read(doc, DocumentKindSkeleton);
+  ASSERT_NE(read, nullptr) << testing::PrintToString(alerts);
+  ASSERT_EQ(read->customTicks.count, recipe.ticks.size());
+  EXPECT_EQ(read->openTicksWindows, 3);
+  EXPECT_EQ(read->ticksCounter, 5);
+  for (uint32_t i = 0; i < recipe.ticks.size(); ++i) {
+    const TicksRecipe& t = recipe.ticks[i];
+    CustomTicks* was = ticksOf(graph, i);
+    CustomTicks* ticks = ticksOf(read, i);
+    SCOPED_TRACE(t.keys);
+    EXPECT_STREQ(ticks->name, was->name);
+    EXPECT_EQ(CountItems(read->menu, was->name), 1);
+    EXPECT_EQ(ticks->valid, was->valid);
+    EXPECT_EQ(ticks->active, was->active);
+    EXPECT_EQ(ticks->active, t.active);
+    EXPECT_EQ(ticks->lines, t.lines);
+    EXPECT_EQ(ticks->labels, t.labels);
+    EXPECT_EQ(ticks->fontSize, t.fontSize);
+    EXPECT_EQ(ticks->outline, t.outline);
+    EXPECT_EQ(ticks->variable, t.variable);
+    EXPECT_EQ(ticks->symbolic, t.symbolic);
+    EXPECT_EQ(ticks->style.color.red, t.red);
+    EXPECT_EQ(CustomTicksWindowOf(ticks) != nullptr, t.open);
+    for (uint32_t v = 0; v < read->views.count; ++v) {
+      ViewWindow* view = ViewOf(read, v);
+      EXPECT_EQ(TickInstanceOf(view->customTicks, ticks) != nullptr, t.active) << "view " << v;
+      TickInstance* instance = TickInstanceOf(view->customTicks, ticks);
+      TickInstance* before = TickInstanceOf(ViewOf(graph, v)->customTicks, was);
+      if (instance && before) EXPECT_EQ(instance->applies, before->applies) << "view " << v;
+    }
+  }
+  WindowRecord* w = CustomTicksWindowOf(ticksOf(read, 0))->window;
+  EXPECT_EQ(Title(w), "Read:Integers");
+  EXPECT_EQ(w->geometry.contentX, moved->window->geometry.contentX);
+  EXPECT_EQ(w->geometry.contentY, moved->window->geometry.contentY);
+  EXPECT_EQ(w->geometry.contentWidth, moved->window->geometry.contentWidth);
+  EXPECT_EQ(w->geometry.contentHeight, moved->window->geometry.contentHeight);
+  // x = k for k from -1 to 1 in the Cartesian view of x from -2 to 2, labelled with the variable.
+  TickList list{};
+  TickInstanceCollect(TickInstanceOf(ViewOf(read, 0)->customTicks, ticksOf(read, 0)), 64, 64, 1.0, &list);
+  ASSERT_EQ(list.count, 3);
+  EXPECT_EQ(list.entries[0].value, -1.0);
+  EXPECT_EQ(list.entries[2].value, 1.0);
+  TickListFree(&list);
+  AppCloseGraph(read);
+  AppCloseGraph(graph);
+}
+
+// Each field of a tick-set record outside what the writer makes is damage, and nothing of the set is left.
+TEST_F(DocGraphTest, ADamagedTickSetRecordIsRefused) {
+  const GraphRecipe recipe = {"one closed tick set", {}, {{false, false, false, 0xFFFF}},
+                              {{"x=k", false, false, TickLinesDashed, TickLabelsBoth, 13, 2, 1, 1, 0}}};
+  Graph* graph = Build(recipe);
+  const Bytes doc = Write(graph, DocumentKindSkeleton);
+  auto* ticks = static_cast<CustomTicks*>(graph->customTicks.items[0]);
+  const uint32_t nameBytes = 2 + StrLength(ticks->name), keyBytes = 2 + StrLength(ticks->keyText);
+  AppCloseGraph(graph);
+  const uint16_t length = HeaderLength(doc);
+  const Bytes stream(doc.begin() + DocHeaderBlockBytes, doc.begin() + DocHeaderBlockBytes + length);
+  // The record after the relation and tick-set counts: name, keys, active, style (8), lines, labels, font size,
+  // outline, variable, symbolic, placement.
+  const uint32_t record = 4, active = record + nameBytes + keyBytes, lines = active + 1 + 8;
+  ASSERT_EQ(stream[lines], TickLinesDashed);
+  ASSERT_EQ(stream[lines + 2], 13);
+  ASSERT_EQ(stream[lines + 6], 0x7F);  // the closed window's single word
+  auto document = [](const Bytes& header) {
+    ByteStream* h = StreamOf(header);
+    ByteStream* out = ByteStreamNew(0, 256);
+    EXPECT_TRUE(DocHeaderBlockWrite(out, DocumentKindSkeleton, 99, h));
+    Bytes bytes = BytesOf(out);
+    ByteStreamFree(out);
+    ByteStreamFree(h);
+    return bytes;
+  };
+  auto with = [&](uint32_t at, uint8_t value) {
+    Bytes h = stream;
+    h[at] = value;
+    return h;
+  };
+  struct Case {
+    const char* name;
+    Bytes header;
+    bool sound;
+  };
+  const Case cases[] = {
+      {"as written", stream, true},
+      {"Solid lines", with(lines, TickLinesSolid), true},
+      {"font size 20", with(lines + 2, 20), true},
+      {"active flag 2", with(active, 2), false},
+      {"lines 4", with(lines, 4), false},
+      {"labels 6", with(lines + 1, 6), false},
+      {"font size 11", with(lines + 2, 11), false},
+      {"font size 0", with(lines + 2, 0), false},
+      {"outline 4", with(lines + 3, 4), false},
+      {"variable flag 2", with(lines + 4, 2), false},
+      {"symbolic 3", with(lines + 5, 3), false},
+      {"a name longer than the stream", with(record, 0x7F), false},
+      {"the record cut short", Bytes(stream.begin(), stream.begin() + lines + 3), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.sound) {
+      alerts.clear();
+      Graph* read = Read(document(c.header), DocumentKindSkeleton);
+      ASSERT_NE(read, nullptr);
+      EXPECT_TRUE(alerts.empty());
+      ASSERT_EQ(read->customTicks.count, 1u);
+      EXPECT_TRUE(static_cast<CustomTicks*>(read->customTicks.items[0])->valid);
+      AppCloseGraph(read);
+    } else {
+      ExpectRefused(document(c.header), DocumentKindSkeleton, kCorrupted);
     }
   }
 }
@@ -447,7 +609,7 @@ TEST_F(DocGraphTest, SectionsWithoutTheirOwnersAreDamageOrSkipped) {
       {"two pages", withPages({0, 2, 0, 0, 0, 4, 0, 0, 0, 5, 9}), true},
       {"a page chunk past the stream", withPages({0, 1, 0, 0, 0, 11, 1, 2, 3, 4, 5, 6}), false},
       {"a page chunk shorter than its length field", withPages({0, 1, 0, 0, 0, 3, 1, 2, 3}), false},
-      {"a custom tick set", tickSet, false},
+      {"a tick-set count without its record", tickSet, false},
       {"an item in the view's drawing layer", item, false},
       {"a byte after the pages", trailing, false},
       {"a view's window saved closed", closedView, true},

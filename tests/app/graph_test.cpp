@@ -134,7 +134,7 @@ TEST_F(GraphTest, MenuCommandsFollowRelationsAndPictureViews) {
   ASSERT_NE(MenuBarFindMenu(MenuBarCurrent(), "Graph"), nullptr);
   EXPECT_TRUE(MenuItemIsEnabled(graph->newRelationItem));
   EXPECT_FALSE(MenuItemIsEnabled(graph->newViewItem));  // nothing to view yet
-  EXPECT_FALSE(MenuItemIsEnabled(graph->newTicksItem));
+  EXPECT_TRUE(MenuItemIsEnabled(graph->newTicksItem));
   EXPECT_FALSE(MenuItemIsEnabled(graph->newPageItem));
   GraphNewRelation(graph);
   AppSetCurrentGraph(graph);
