@@ -178,6 +178,7 @@ void BuildHeader(CustomTicksWindow* win) {
 void HeaderLayout(EquationListPane* pane) {
   CustomTicksWindow* win = OfPane(pane);
   ControlSizeToFit(win->header);
+  pane->headerWidth = win->header->width;
   if (win->window->geometry.contentWidth > win->header->width)
     ControlResize(win->header, win->window->geometry.contentWidth, win->header->height);
 }
@@ -312,6 +313,7 @@ CustomTicksWindow* Create(CustomTicks* ticks) {
   w->handlers[WindowSlotKeyDown] = Slot<WindowKeyFn>(KeyDown);
   BuildHeader(win);
   EqListCreate(&win->pane, w, win->headerHeight, &kPaneOps, win);
+  win->pane->headerWidth = win->header->width;  // as sized to fit its rows
   NumberPopupSetValue(win->fontSize, EqListAverageFontSize(win->pane));
   ColorChooserSetStyle(win->colour, ticks->style);
   CustomTicksWindowSetTitle(ticks);

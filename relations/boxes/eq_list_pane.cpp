@@ -530,7 +530,7 @@ void EqListMakeCurrent(EquationListPane* pane, int16_t index) {
 void EqListRelayout(EquationListPane* pane, bool recheck) {
   WindowRecord* w = pane->window;
   auto contentSize = [pane](int32_t* cw, int32_t* ch) {
-    *cw = 0;
+    *cw = pane->headerWidth;  // the header's controls stay in sight
     *ch = pane->headerHeight - 9;
     for (uint16_t i = 0; i < pane->count; ++i) {
       *cw = std::max<int32_t>(*cw, pane->boxes[i]->naturalWidth);

@@ -39,6 +39,7 @@ struct EquationListPane {
   uint8_t shrinkWidth;
   uint8_t shrinkHeight;
   int16_t headerHeight;
+  int16_t headerWidth;  // the header's natural width: the window is made at least as wide
   Scroller scroller;
   void* owner;
   TimerEntry* notifyTimer;

@@ -47,6 +47,7 @@ bool ColourMode(const RelationWindow* win) {
 
 void HeaderRelayout(RelationWindow* win) {
   ControlSizeToFit(win->header);
+  if (win->pane) win->pane->headerWidth = win->header->width;
   if (win->window->geometry.contentWidth > win->header->width)
     ControlResize(win->header, win->window->geometry.contentWidth, win->header->height);
   win->headerWidth = win->header->width;
@@ -244,6 +245,7 @@ RelationWindow* RelationWindowCreate(RelationWindow** out, Graph* graph, Relatio
   w->handlers[WindowSlotKeyDown] = Slot<WindowKeyFn>(KeyDown);
   BuildHeader(win);
   EqListCreate(&win->pane, w, win->headerHeight, &kPaneOps, win);
+  win->pane->headerWidth = win->headerWidth;
   NumberPopupSetValue(win->sizePopup, EqListAverageFontSize(win->pane));
   ColorChooserSetStyle(win->colourRow, win->ops.relationStyle(graph, relation));
   win->ops.setRelationStyle(graph, relation, win->ops.relationStyle(graph, relation));
