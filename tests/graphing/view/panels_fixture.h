@@ -64,12 +64,7 @@ class PanelsTest : public ViewTest {
   }
 
   // The screen point of picture pixel (col, row).
-  static HostPoint PicturePoint(ViewWindow* view, int32_t col, int32_t row) {
-    int16_t h = 0, v = 0;
-    PicturePaneGeometry(view->pane, &h, &v, nullptr, nullptr);
-    return ScreenOf(view->window, static_cast<int16_t>(view->pane->x + h + col),
-                    static_cast<int16_t>(view->pane->y + v + row));
-  }
+  static HostPoint PicturePoint(ViewWindow* view, int32_t col, int32_t row) { return ViewPicturePoint(view, col, row); }
 
   void MoveTo(ViewWindow* view, int32_t col, int32_t row) {
     const HostPoint p = PicturePoint(view, col, row);

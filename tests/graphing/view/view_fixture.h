@@ -6,6 +6,7 @@
 #include "graphing/graph_task.h"
 #include "graphing/pass_kind.h"
 #include "graphing/view/picture_pane.h"
+#include "graphing/view/picture_point.h"
 #include "graphing/view/view_decorations.h"
 #include "graphing/view/view_startup.h"
 #include "graphing/view/view_window.h"
@@ -71,10 +72,7 @@ class ViewTest : public PlatformWindowsTest {
 
   // The screen pixel of the view's picture pixel (col, row).
   static HostColor ScreenPixel(ViewWindow* view, int32_t col, int32_t row) {
-    int16_t h = 0, v = 0;
-    PicturePaneGeometry(view->pane, &h, &v, nullptr, nullptr);
-    HostPoint p = ScreenOf(view->window, static_cast<int16_t>(view->pane->x + h + col),
-                           static_cast<int16_t>(view->pane->y + v + row));
+    const HostPoint p = ViewPicturePoint(view, col, row);
     return HostSurfaceGetPixel(HostScreen()->surface, p.x, p.y);
   }
 
