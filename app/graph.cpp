@@ -306,6 +306,9 @@ void ViewSaveTargetOp(ViewWindow* view) {
     SaveTargetSet(SaveKindFull, nullptr, nullptr);
 }
 
+uint32_t TickSetCountOp(Graph* graph) { return graph->customTicks.count; }
+CustomTicks* TickSetAtOp(Graph* graph, uint32_t index) { return TicksAt(graph, index); }
+
 }  // namespace
 
 void GraphInstallOps() {
@@ -363,6 +366,9 @@ void GraphInstallOps() {
   views.closeCustomTicks = GraphCloseCustomTicks;
   views.placeWindow = PlaceWindowOp;
   views.countTicksWindow = CountTicksWindowOp;
+  views.tickSetCount = TickSetCountOp;
+  views.tickSetAt = TickSetAtOp;
+  views.openTicksWindow = CustomTicksShowWindow;
   ViewSetGraphOps(&views);
 }
 
@@ -751,6 +757,7 @@ void GraphAddCustomTicks(Graph* graph, CustomTicks* ticks) {
   MenuItemSetHandler(item, TicksItemChosen, ticks);
   ticks->menuItem = item;
   MenuSectionInsert(graph, kTicks, item, graph->customTicks.count == 1);
+  ForEachView(graph, [&](ViewWindow* view) { ViewAddTicksToPanels(view, ticks); });
 }
 
 CustomTicksWindow* GraphNewCustomTicks(Graph* graph) {
@@ -766,6 +773,7 @@ void GraphCloseCustomTicks(CustomTicks* ticks) { CustomTicksCloseWindow(ticks); 
 void GraphRenameCustomTicks(CustomTicks* ticks, const char* name) {
   CustomTicksSetName(ticks, name);  // copies first: the text may be the name field's own
   if (ticks->menuItem) MenuItemSetText(static_cast<MenuItem*>(ticks->menuItem), ticks->name);
+  ForEachView(ticks->graph, [&](ViewWindow* view) { ViewRenameCustomTicks(view, ticks); });
 }
 
 bool CustomTicksActivate(CustomTicks* ticks, uint8_t flag) {
@@ -775,20 +783,27 @@ bool CustomTicksActivate(CustomTicks* ticks, uint8_t flag) {
   const uint32_t asked = static_cast<uint32_t>(std::min<int64_t>(bytes, UINT32_MAX));
   if (!MemCheckFor(asked, 0, kActivateTicksAction)) return false;
   CustomTicksActivateIn(ticks, flag, views.data(), static_cast<uint32_t>(views.size()));
+  for (ViewWindow* view : views) ViewSetTicksActive(view, ticks, true);
   return true;
 }
 
 void CustomTicksDeactivate(CustomTicks* ticks) {
   const std::vector<ViewWindow*> views = ViewsOf(ticks->graph);
   CustomTicksDeactivateIn(ticks, views.data(), static_cast<uint32_t>(views.size()));
+  for (ViewWindow* view : views) ViewSetTicksActive(view, ticks, false);
 }
 
 void CustomTicksApplyChange(CustomTicks* ticks, const TickSettingsChange* change) {
   const std::vector<ViewWindow*> views = ViewsOf(ticks->graph);
   CustomTicksApplyChangeIn(ticks, change, views.data(), static_cast<uint32_t>(views.size()));
+  if (change->flags & TickChangeStyle)
+    for (ViewWindow* view : views) ViewRestyleTicks(view, ticks);
 }
 
-void CustomTicksSetValidAll(CustomTicks* ticks, bool valid) { CustomTicksSetValid(ticks, valid); }
+void CustomTicksSetValidAll(CustomTicks* ticks, bool valid) {
+  CustomTicksSetValid(ticks, valid);
+  if (ticks->graph) ForEachView(ticks->graph, [&](ViewWindow* view) { ViewSetTicksValid(view, ticks, valid); });
+}
 
 bool GraphTickStateReached(Graph* graph, int16_t code) {
   if (code < 0) return false;

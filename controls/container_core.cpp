@@ -38,6 +38,13 @@ void ContainerRemoveAt(ContainerCore* core, int32_t index) {
   if (index >= 0) PtrArrayRemoveAt(&core->children, static_cast<uint32_t>(index));
 }
 
+void ContainerMoveToEnd(ContainerCore* core, ControlRecord* child) {
+  const int32_t index = ContainerIndexOf(core, child);
+  if (index < 0) return;
+  ContainerRemoveAt(core, index);
+  ContainerAppend(core, child);
+}
+
 ControlRecord* ContainerChildAtPoint(ContainerCore* core, int16_t x, int16_t y) {
   for (uint32_t i = core->children.count; i > 0; --i)
     if (ControlHitBounds(Child(core, i - 1), x, y)) return Child(core, i - 1);

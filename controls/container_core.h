@@ -22,6 +22,7 @@ void ContainerSetInnerRect(ContainerCore* core, int16_t x, int16_t y, int16_t wi
 void ContainerAppend(ContainerCore* core, ControlRecord* child);
 int32_t ContainerIndexOf(const ContainerCore* core, const ControlRecord* child);  // -1 when absent
 void ContainerRemoveAt(ContainerCore* core, int32_t index);
+void ContainerMoveToEnd(ContainerCore* core, ControlRecord* child);  // laid out and drawn last; absent: nothing
 ControlRecord* ContainerChildAtPoint(ContainerCore* core, int16_t x, int16_t y);
 
 void ContainerDrawChildren(ContainerCore* core);

@@ -396,4 +396,5 @@ void ColourMode(ViewWindow* view, uint8_t) {
 }  // namespace
 
 const ViewPanelForwarders InfoPanelForwarders{nullptr, RelationAdded, RelationRenamed, nullptr,
-                                              RelationOnOff, nullptr, ColourMode};
+                                              RelationOnOff, nullptr, ColourMode, nullptr, nullptr, nullptr,
+                                              nullptr,       nullptr};

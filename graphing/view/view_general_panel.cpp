@@ -6,12 +6,14 @@
 #include "controls/busy_indicator.h"
 #include "controls/caption_box.h"
 #include "controls/check_box.h"
+#include "controls/container_ops.h"
 #include "controls/control.h"
 #include "controls/ctl_add_basic.h"
 #include "controls/edit_field.h"
 #include "controls/push_button.h"
 #include "controls/stack_box.h"
 #include "controls/text_block.h"
+#include "graphing/view/custom_ticks.h"
 #include "graphing/view/picture_pane.h"
 #include "graphing/view/view_panel_forwarders.h"
 #include "graphing/view/view_panel_keys.h"
@@ -104,6 +106,23 @@ void AddRelationButton(ViewWindow* view, Relation* relation) {
   ++s->relationCount;
 }
 
+void TicksPressed(ControlRecord* button) {
+  GeneralPanelState* s = State(ViewOf(button));
+  const ViewGraphOps* ops = ViewGraphOpsGet();
+  for (uint16_t i = 0; i < s->tickCount; ++i)
+    if (s->tickButtons[i] == button && ops->openTicksWindow) ops->openTicksWindow(s->ticks[i]);
+}
+
+const char* TicksName(const CustomTicks* ticks) { return ticks->name ? ticks->name : ""; }
+
+void AddTicksButton(ViewWindow* view, CustomTicks* ticks) {
+  GeneralPanelState* s = State(view);
+  if (s->tickCount >= GeneralPanelMostTickSets) return;
+  s->ticks[s->tickCount] = ticks;
+  s->tickButtons[s->tickCount] = CtlAddPushButton(view->panelContainer, TicksName(ticks), false, TicksPressed, view);
+  ++s->tickCount;
+}
+
 const char* StatusText(const ViewWindow* view) {
   return view->status ? GraphStatusCurrentText(view->status) : StringListGet(kWaitingText);
 }
@@ -145,6 +164,9 @@ void GeneralPanel(ViewWindow* view) {
   const uint16_t count = ops->relationCount && ops->relationAt ? ops->relationCount(view->graph) : 0;
   for (uint16_t i = 0; i < count; ++i)
     if (Relation* r = ops->relationAt(view->graph, i)) AddRelationButton(view, r);
+  const uint32_t tickCount = ops->tickSetCount && ops->tickSetAt ? ops->tickSetCount(view->graph) : 0;
+  for (uint32_t i = 0; i < tickCount; ++i)
+    if (CustomTicks* t = ops->tickSetAt(view->graph, i)) AddTicksButton(view, t);
 }
 
 void GeneralPanelRefreshStatus(ViewWindow* view) {
@@ -184,6 +206,8 @@ void RelationAdded(ViewWindow* view, Relation* relation) {
   for (uint16_t i = 0; i < s->relationCount; ++i)
     if (s->relations[i] == relation) return;
   AddRelationButton(view, relation);
+  // The tick-set buttons stay after the relation buttons.
+  for (uint16_t i = 0; i < s->tickCount; ++i) ContainerMoveToEnd(ContainerCoreOf(view->panelContainer), s->tickButtons[i]);
   ViewRelayout(view);
 }
 
@@ -194,6 +218,25 @@ void RelationRenamed(ViewWindow* view, Relation* relation, const char*) {
     if (s->relations[i] != relation) continue;
     PushButtonSetText(s->relationButtons[i], RelationName(view, relation));
     ControlSizeToFit(s->relationButtons[i]);
+    ViewRelayout(view);
+  }
+}
+
+void TicksAdded(ViewWindow* view, CustomTicks* ticks) {
+  if (!Shown(view)) return;
+  GeneralPanelState* s = State(view);
+  for (uint16_t i = 0; i < s->tickCount; ++i)
+    if (s->ticks[i] == ticks) return;
+  AddTicksButton(view, ticks);
+}
+
+void TicksRenamed(ViewWindow* view, CustomTicks* ticks) {
+  if (!Shown(view)) return;
+  GeneralPanelState* s = State(view);
+  for (uint16_t i = 0; i < s->tickCount; ++i) {
+    if (s->ticks[i] != ticks) continue;
+    PushButtonSetText(s->tickButtons[i], TicksName(ticks));
+    ControlSizeToFit(s->tickButtons[i]);
     ViewRelayout(view);
   }
 }
@@ -209,5 +252,6 @@ void RelationOnOff(ViewWindow* view, Relation*, bool) { GeneralPanelRefreshStatu
 
 }  // namespace
 
-const ViewPanelForwarders GeneralPanelForwarders{ViewRenamed, RelationAdded, RelationRenamed, nullptr,
-                                                 RelationOnOff, nullptr, nullptr};
+const ViewPanelForwarders GeneralPanelForwarders{ViewRenamed,  RelationAdded, RelationRenamed, nullptr,
+                                                 RelationOnOff, nullptr,       nullptr,         TicksAdded,
+                                                 TicksRenamed, nullptr,       nullptr,         nullptr};

@@ -1079,6 +1079,25 @@ void ViewAddRelationToPanels(ViewWindow* view, Relation* relation) {
   ViewRelayout(view);
 }
 
+void ViewAddTicksToPanels(ViewWindow* view, CustomTicks* ticks) {
+  Forward(view, &ViewPanelForwarders::ticksAdded, ticks);
+  ViewRelayout(view);
+}
+
+void ViewRenameCustomTicks(ViewWindow* view, CustomTicks* ticks) {
+  Forward(view, &ViewPanelForwarders::ticksRenamed, ticks);
+}
+
+void ViewSetTicksValid(ViewWindow* view, CustomTicks* ticks, bool valid) {
+  Forward(view, &ViewPanelForwarders::ticksValid, ticks, valid);
+}
+
+void ViewSetTicksActive(ViewWindow* view, CustomTicks* ticks, bool active) {
+  Forward(view, &ViewPanelForwarders::ticksActive, ticks, active);
+}
+
+void ViewRestyleTicks(ViewWindow* view, CustomTicks* ticks) { Forward(view, &ViewPanelForwarders::ticksStyle, ticks); }
+
 void ViewRename(ViewWindow* view, const char* name) {
   if (gOps.renameView) gOps.renameView(view->graph, view, name);
 }

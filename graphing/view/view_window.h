@@ -108,6 +108,10 @@ struct ViewGraphOps {
   void (*closeCustomTicks)(CustomTicks* ticks);
   void (*placeWindow)(Graph* graph, WindowRecord* window);
   void (*countTicksWindow)(Graph* graph, int16_t delta);
+  // The panels' part: the graph's tick sets in order and opening or raising a set's window.
+  uint32_t (*tickSetCount)(Graph* graph);
+  CustomTicks* (*tickSetAt)(Graph* graph, uint32_t index);
+  void (*openTicksWindow)(CustomTicks* ticks);
 };
 void ViewSetGraphOps(const ViewGraphOps* ops);
 const ViewGraphOps* ViewGraphOpsGet();
@@ -330,7 +334,17 @@ struct ViewPanelForwarders {
   void (*relationOnOff)(ViewWindow* view, Relation* relation, bool on);
   void (*relationStyle)(ViewWindow* view, Relation* relation, ColorStyle style);
   void (*colourMode)(ViewWindow* view, uint8_t colour);  // after the canvas switched
+  void (*ticksAdded)(ViewWindow* view, CustomTicks* ticks);
+  void (*ticksRenamed)(ViewWindow* view, CustomTicks* ticks);
+  void (*ticksValid)(ViewWindow* view, CustomTicks* ticks, bool valid);
+  void (*ticksActive)(ViewWindow* view, CustomTicks* ticks, bool active);
+  void (*ticksStyle)(ViewWindow* view, CustomTicks* ticks);  // its colour changed
 };
 void ViewRenameRelation(ViewWindow* view, Relation* relation, const char* name);
 void ViewSetRelationValid(ViewWindow* view, Relation* relation, bool valid);
 void ViewAddRelationToPanels(ViewWindow* view, Relation* relation);
+void ViewAddTicksToPanels(ViewWindow* view, CustomTicks* ticks);
+void ViewRenameCustomTicks(ViewWindow* view, CustomTicks* ticks);
+void ViewSetTicksValid(ViewWindow* view, CustomTicks* ticks, bool valid);
+void ViewSetTicksActive(ViewWindow* view, CustomTicks* ticks, bool active);
+void ViewRestyleTicks(ViewWindow* view, CustomTicks* ticks);
