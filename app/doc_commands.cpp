@@ -191,7 +191,7 @@ void WriteEngineState(ByteStream* out, Graph* graph) {
 
 void ProgressOfFile(void*, uint32_t bytes) { ProgressStep(bytes); }
 
-bool WriteDocument(Graph* graph, const FileSpec* spec, uint16_t documentKind, uint16_t saveKind) {
+bool WriteDocument(Graph* graph, const FileSpec* desc, uint16_t documentKind, uint16_t saveKind) {
   ByteStream* bytes = DocWriteDocumentBytes(graph, documentKind, DocHeaderDrawSeed());
   bool saved = false;
   if (bytes) {
@@ -199,7 +199,7 @@ bool WriteDocument(Graph* graph, const FileSpec* spec, uint16_t documentKind, ui
                      kViewUnits * graph->views.count;
     ProgressBegin(StringGetById(kSavingTitle), units + bytes->length);
     ProgressStep(units);
-    saved = DocFileSave(spec, bytes->data, bytes->length, ProgressOfFile, nullptr);
+    saved = DocFileSave(desc, bytes->data, bytes->length, ProgressOfFile, nullptr);
     ProgressEnd();
     ByteStreamFree(bytes);
   }
@@ -207,7 +207,7 @@ bool WriteDocument(Graph* graph, const FileSpec* spec, uint16_t documentKind, ui
     AlertText(kNotSaved);
     return false;
   }
-  DocSetGraphFile(graph, spec, saveKind);
+  DocSetGraphFile(graph, desc, saveKind);
   return true;
 }
 
@@ -413,7 +413,7 @@ void VersionAlert(uint16_t version) {
   StrFree(text);
 }
 
-Graph* ReadDocument(ByteStream* bytes, uint16_t documentKind, const FileSpec* spec, const char* name) {
+Graph* ReadDocument(ByteStream* bytes, uint16_t documentKind, const FileSpec* desc, const char* name) {
   DocHeaderCheck check{};
   DocHeaderResult header = DocHeaderRead(bytes, documentKind, &check);
   if (header == DocHeaderDamaged) {
@@ -447,8 +447,8 @@ Graph* ReadDocument(ByteStream* bytes, uint16_t documentKind, const FileSpec* sp
     return nullptr;
   }
   uint16_t saveKind = documentKind == DocumentKindFull ? SaveKindFull : SaveKindSkeleton;
-  if (spec) {
-    DocSetGraphFile(graph, spec, saveKind);
+  if (desc) {
+    DocSetGraphFile(graph, desc, saveKind);
   } else if (name) {
     GraphRename(graph, name);
   }
@@ -459,20 +459,20 @@ Graph* ReadDocument(ByteStream* bytes, uint16_t documentKind, const FileSpec* sp
   return graph;
 }
 
-Graph* OpenDocument(const FileSpec* spec, uint16_t documentKind) {
+Graph* OpenDocument(const FileSpec* desc, uint16_t documentKind) {
   DocFileLoadResult loaded;
-  ByteStream* bytes = DocFileLoad(spec, &loaded, MemCheckNoAlert);
+  ByteStream* bytes = DocFileLoad(desc, &loaded, MemCheckNoAlert);
   if (!bytes) {
     AlertText(kNotOpened);
     return nullptr;
   }
-  Graph* graph = ReadDocument(bytes, documentKind, spec, nullptr);
+  Graph* graph = ReadDocument(bytes, documentKind, desc, nullptr);
   ByteStreamFree(bytes);
   return graph;
 }
 
-Graph* OpenPicture(const FileSpec* spec) {
-  PictureFile* file = PictFileOpen(spec, &FileModeReadOnly);
+Graph* OpenPicture(const FileSpec* desc) {
+  PictureFile* file = PictFileOpen(desc, &FileModeReadOnly);
   BitmapSpec* picture = file ? PictFileGetSpec(file) : nullptr;
   if (!picture) {
     if (file) PictFileClose(file);
@@ -549,18 +549,18 @@ ByteStream* DocWriteDocumentBytes(Graph* graph, uint16_t documentKind, uint16_t 
   return out;
 }
 
-bool DocWriteFull(Graph* graph, const FileSpec* spec) {
-  return WriteDocument(graph, spec, DocumentKindFull, SaveKindFull);
+bool DocWriteFull(Graph* graph, const FileSpec* desc) {
+  return WriteDocument(graph, desc, DocumentKindFull, SaveKindFull);
 }
 
-bool DocWriteSkeleton(Graph* graph, const FileSpec* spec) {
-  return WriteDocument(graph, spec, DocumentKindSkeleton, SaveKindSkeleton);
+bool DocWriteSkeleton(Graph* graph, const FileSpec* desc) {
+  return WriteDocument(graph, desc, DocumentKindSkeleton, SaveKindSkeleton);
 }
 
-bool DocWriteViewPicture(ViewWindow* view, const FileSpec* spec) {
+bool DocWriteViewPicture(ViewWindow* view, const FileSpec* desc) {
   int16_t width = 0, height = 0;
   ViewPictureSize(view, &width, &height);
-  PictureFile* file = width > 0 && height > 0 ? PictFileCreate(spec, &FileModeExclusive, width, height, 1) : nullptr;
+  PictureFile* file = width > 0 && height > 0 ? PictFileCreate(desc, &FileModeExclusive, width, height, 1) : nullptr;
   bool saved = false;
   if (file) {
     PictFileBeginDrawing(file);
@@ -571,28 +571,28 @@ bool DocWriteViewPicture(ViewWindow* view, const FileSpec* spec) {
     AlertText(kNotSaved);
     return false;
   }
-  FileSpec* copy = FileSpecCopy(spec);
+  FileSpec* copy = FileSpecCopy(desc);
   FileSpecFree(view->pictureFile);
   view->pictureFile = copy;
   SaveTargetUpdateFile(SaveKindPicture, view, copy);
   return true;
 }
 
-bool DocSaveTo(uint16_t kind, void* object, const FileSpec* spec) {
+bool DocSaveTo(uint16_t kind, void* object, const FileSpec* desc) {
   switch (kind) {
     case SaveKindFull:
-      return DocWriteFull(static_cast<Graph*>(object), spec);
+      return DocWriteFull(static_cast<Graph*>(object), desc);
     case SaveKindPicture:
-      return DocWriteViewPicture(static_cast<ViewWindow*>(object), spec);
+      return DocWriteViewPicture(static_cast<ViewWindow*>(object), desc);
     case SaveKindSkeleton:
-      return DocWriteSkeleton(static_cast<Graph*>(object), spec);
+      return DocWriteSkeleton(static_cast<Graph*>(object), desc);
     default:
       return false;
   }
 }
 
-void DocSetGraphFile(Graph* graph, const FileSpec* spec, uint16_t saveKind) {
-  FileSpec* copy = FileSpecCopy(spec);
+void DocSetGraphFile(Graph* graph, const FileSpec* desc, uint16_t saveKind) {
+  FileSpec* copy = FileSpecCopy(desc);
   FileSpecFree(graph->file);
   graph->file = copy;
   graph->documentKind = static_cast<int16_t>(saveKind);
@@ -640,11 +640,11 @@ void DocSave(Graph* graph, bool asNew) {
     ++n;
   }
   FileDialogFormats choice{static_cast<uint16_t>(count), formats, current};
-  FileSpec* spec = FileDialogSaveFormat(&choice);
-  if (spec) {
+  FileSpec* desc = FileDialogSaveFormat(&choice);
+  if (desc) {
     uint16_t at = choice.current < count ? choice.current : 0;
-    DocSaveTo(kinds[at], objects[at], spec);
-    FileSpecFree(spec);
+    DocSaveTo(kinds[at], objects[at], desc);
+    FileSpecFree(desc);
   }
   for (uint32_t i = 0; i < count; ++i) StrFree(const_cast<char*>(formats[i].text));
   FileKindFree(full);
@@ -655,17 +655,17 @@ void DocSave(Graph* graph, bool asNew) {
   MemFree(kinds);
 }
 
-Graph* DocOpen(const FileSpec* spec) {
-  if (!spec || !spec->kind) return nullptr;
-  switch (FileKindIndex(spec->kind)) {
+Graph* DocOpen(const FileSpec* desc) {
+  if (!desc || !desc->kind) return nullptr;
+  switch (FileKindIndex(desc->kind)) {
     case kKindPicture:
     case kKindWmf:
     case kKindBmp:
-      return OpenPicture(spec);
+      return OpenPicture(desc);
     case kKindSkeleton:
-      return OpenDocument(spec, DocumentKindSkeleton);
+      return OpenDocument(desc, DocumentKindSkeleton);
     case kKindFull:
-      return OpenDocument(spec, DocumentKindFull);
+      return OpenDocument(desc, DocumentKindFull);
     default:
       return nullptr;
   }
@@ -673,10 +673,10 @@ Graph* DocOpen(const FileSpec* spec) {
 
 void DocOpenCommand() {
   static const uint16_t kKinds[] = {kKindAllProgram, kKindFull, kKindSkeleton, kKindWmf, kKindBmp, kKindAll};
-  FileSpec* spec = FileDialogOpen(static_cast<uint16_t>(std::size(kKinds)), kKinds);
-  if (!spec) return;
-  DocOpen(spec);
-  FileSpecFree(spec);
+  FileSpec* desc = FileDialogOpen(static_cast<uint16_t>(std::size(kKinds)), kKinds);
+  if (!desc) return;
+  DocOpen(desc);
+  FileSpecFree(desc);
 }
 
 Graph* DocReadDocumentBytes(ByteStream* bytes, uint16_t documentKind, const char* name) {

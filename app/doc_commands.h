@@ -35,15 +35,15 @@ void DocOpenCommand();
 void DocSave(Graph* graph, bool asNew);
 
 // By the file kind's index: 5, 13 and 17 a picture, 6 a skeleton document, 7 a full document; other kinds null.
-Graph* DocOpen(const FileSpec* spec);
+Graph* DocOpen(const FileSpec* desc);
 // Kind 0 DocWriteFull, 1 DocWriteViewPicture (object a view), 2 DocWriteSkeleton. False after the save alert.
-bool DocSaveTo(uint16_t kind, void* object, const FileSpec* spec);
-bool DocWriteFull(Graph* graph, const FileSpec* spec);
-bool DocWriteSkeleton(Graph* graph, const FileSpec* spec);
-bool DocWriteViewPicture(ViewWindow* view, const FileSpec* spec);
-// The graph's file becomes a copy of spec with the kind, the SaveTarget is set, and the graph takes the file's
+bool DocSaveTo(uint16_t kind, void* object, const FileSpec* desc);
+bool DocWriteFull(Graph* graph, const FileSpec* desc);
+bool DocWriteSkeleton(Graph* graph, const FileSpec* desc);
+bool DocWriteViewPicture(ViewWindow* view, const FileSpec* desc);
+// The graph's file becomes a copy of desc with the kind, the SaveTarget is set, and the graph takes the file's
 // name.
-void DocSetGraphFile(Graph* graph, const FileSpec* spec, uint16_t saveKind);
+void DocSetGraphFile(Graph* graph, const FileSpec* desc, uint16_t saveKind);
 
 // The whole document in memory (header block, header stream, checksum and, for a full document, the engine
 // state) with the seed given; null when the header stream passes its limit.

@@ -13,9 +13,9 @@ constexpr uint32_t kBlockBytes = 65536;
 
 }  // namespace
 
-bool DocFileSave(const FileSpec* spec, const uint8_t* bytes, uint32_t size, DocFileProgressFn progress,
+bool DocFileSave(const FileSpec* desc, const uint8_t* bytes, uint32_t size, DocFileProgressFn progress,
                  void* data) {
-  FileReplacement* r = FileReplaceBegin(spec, &FileModeExclusive);
+  FileReplacement* r = FileReplaceBegin(desc, &FileModeExclusive);
   if (!r) return false;
   for (uint32_t at = 0; at < size;) {
     uint32_t n = std::min(kBlockBytes, size - at);
@@ -29,8 +29,8 @@ bool DocFileSave(const FileSpec* spec, const uint8_t* bytes, uint32_t size, DocF
   return FileReplaceCommit(r);
 }
 
-ByteStream* DocFileLoad(const FileSpec* spec, DocFileLoadResult* result, int16_t memoryAction) {
-  FileObject* file = FileOpen(spec, &FileModeReadOnly);
+ByteStream* DocFileLoad(const FileSpec* desc, DocFileLoadResult* result, int16_t memoryAction) {
+  FileObject* file = FileOpen(desc, &FileModeReadOnly);
   uint32_t size = 0;
   if (!file || !FileGetSize(file, &size)) {
     if (file) FileClose(file);

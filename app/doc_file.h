@@ -11,7 +11,7 @@ struct FileSpec;
 // Told the bytes written after each block.
 using DocFileProgressFn = void (*)(void* data, uint32_t bytes);
 
-bool DocFileSave(const FileSpec* spec, const uint8_t* bytes, uint32_t size, DocFileProgressFn progress = nullptr,
+bool DocFileSave(const FileSpec* desc, const uint8_t* bytes, uint32_t size, DocFileProgressFn progress = nullptr,
                  void* data = nullptr);
 
 enum DocFileLoadResult : uint16_t {
@@ -21,4 +21,4 @@ enum DocFileLoadResult : uint16_t {
 };
 
 // The file's bytes in a new stream (read from position 0), or null with the reason.
-ByteStream* DocFileLoad(const FileSpec* spec, DocFileLoadResult* result, int16_t memoryAction = -1);
+ByteStream* DocFileLoad(const FileSpec* desc, DocFileLoadResult* result, int16_t memoryAction = -1);

@@ -16,11 +16,11 @@ constexpr uint16_t PrefsFileVersion = 202;
 constexpr uint16_t PrefsSaveFailedText = 3000;  // "The preferences file could not be saved."
 constexpr uint16_t PrefsSaveFailedButton = 3001;  // "Ok"
 
-// Start-up: the preferences kind, then PrefsLoad; the file spec of the file read is kept for saving.
+// Start-up: the preferences kind, then PrefsLoad; the file record of the file read is kept for saving.
 void PrefsInit();
 // Finds and reads the file and fills the record panel by panel (factory defaults without a file), each panel's
 // effects (PrefsApplyPanel) following its read. Returns
-// the file spec of the last file that could be opened (the caller's), or null.
+// the file record of the last file that could be opened (the caller's), or null.
 FileSpec* PrefsLoad();
 const FileSpec* PrefsFileSpec();  // the file kept by PrefsInit, or null
 const FileKind* PrefsFileKind();
@@ -37,4 +37,4 @@ bool PrefsFileWrite(FileObject* file, ByteStream* scrambled);
 // Creates the file when missing, writes the record scrambled, cuts the file behind it. On failure a blocking
 // alert says so (text PrefsSaveFailedText, button PrefsSaveFailedButton) and false is returned; the record is
 // not changed.
-bool PrefsSaveTo(const FileSpec* spec);
+bool PrefsSaveTo(const FileSpec* desc);

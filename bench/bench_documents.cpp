@@ -51,40 +51,40 @@ Graph* MidGraphing() {
 FileSpec* Spec() {
   FileKind* kind = FileKindNew(7);
   std::string path = "/tmp/curvix-bench-" + std::to_string(getpid()) + ".cxf";
-  FileSpec* spec = FileSpecFromPath(path.c_str(), kind);
+  FileSpec* desc = FileSpecFromPath(path.c_str(), kind);
   FileKindFree(kind);
-  return spec;
+  return desc;
 }
 
 void BM_SaveFull(benchmark::State& state) {
   Graph* graph = MidGraphing();
-  FileSpec* spec = Spec();
+  FileSpec* desc = Spec();
   for (auto _ : state)
-    if (!DocWriteFull(graph, spec)) state.SkipWithError("save failed");
+    if (!DocWriteFull(graph, desc)) state.SkipWithError("save failed");
   ByteStream* doc = DocWriteDocumentBytes(graph, DocumentKindFull, 1);
   state.counters["bytes"] = static_cast<double>(doc->length);
   ByteStreamFree(doc);
   DocHeadlessCloseAll();
-  FileSpecFree(spec);
+  FileSpecFree(desc);
 }
 BENCHMARK(BM_SaveFull)->Unit(benchmark::kMillisecond);
 
 void BM_OpenFull(benchmark::State& state) {
   Graph* graph = MidGraphing();
-  FileSpec* spec = Spec();
-  DocWriteFull(graph, spec);
+  FileSpec* desc = Spec();
+  DocWriteFull(graph, desc);
   DocHeadlessCloseAll();
   for (auto _ : state) {
-    Graph* opened = DocOpen(spec);
+    Graph* opened = DocOpen(desc);
     if (!opened) state.SkipWithError("open failed");
     state.PauseTiming();
     DocHeadlessCloseAll();
     state.ResumeTiming();
   }
-  char* path = FileSpecPathNew(spec);
+  char* path = FileSpecPathNew(desc);
   std::remove(path);
   MemFree(path);
-  FileSpecFree(spec);
+  FileSpecFree(desc);
 }
 BENCHMARK(BM_OpenFull)->Unit(benchmark::kMillisecond);
 

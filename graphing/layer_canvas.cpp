@@ -146,8 +146,8 @@ void PurgeComposite(void* owner) { DropComposite(static_cast<LayerCanvas*>(owner
 
 void MakeComposite(LayerCanvas* c) {
   if (c->colorMode) {
-    BitmapIndexedSpec spec{c->width, c->height, 1u << c->count, c->comboColors};
-    c->composite = BmpNewIndexed(&spec);
+    BitmapIndexedSpec desc{c->width, c->height, 1u << c->count, c->comboColors};
+    c->composite = BmpNewIndexed(&desc);
   } else {
     c->composite = BmpNewMono(c->width, c->height);
   }

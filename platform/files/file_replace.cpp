@@ -34,9 +34,9 @@ void Free(FileReplacement* r) {
 
 }  // namespace
 
-FileReplacement* FileReplaceBegin(const FileSpec* spec, const FileAccessMode* mode) {
+FileReplacement* FileReplaceBegin(const FileSpec* desc, const FileAccessMode* mode) {
   // A name that is a symbolic link keeps the link: the file it leads to is replaced, from its own folder.
-  char* named = FileSpecResolvePath(spec);
+  char* named = FileSpecResolvePath(desc);
   char* target = static_cast<char*>(MemAlloc(kPathBytes));
   bool resolved = HostFileFinalPath(named, target, kPathBytes);
   StrFree(named);
@@ -53,7 +53,7 @@ FileReplacement* FileReplaceBegin(const FileSpec* spec, const FileAccessMode* mo
     return nullptr;
   }
   auto* file = static_cast<FileObject*>(MemAlloc(sizeof(FileObject)));
-  file->spec = FileSpecCopy(spec);
+  file->spec = FileSpecCopy(desc);
   file->handle = handle;
   auto* r = static_cast<FileReplacement*>(MemAlloc(sizeof(FileReplacement)));
   *r = FileReplacement{file, newPath, target, false};

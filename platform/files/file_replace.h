@@ -7,14 +7,14 @@
 #include "platform/files/file_object.h"
 
 struct FileReplacement {
-  FileObject* file;  // the new file, open with the mode asked for; its spec is the target's
+  FileObject* file;  // the new file, open with the mode asked for; its desc is the target's
   char* newPath;
   char* targetPath;
   bool failed;       // a write through FileReplaceWrite fell short
 };
 
 // Null when no new file can be made beside the target (the target itself is not touched).
-FileReplacement* FileReplaceBegin(const FileSpec* spec, const FileAccessMode* mode);
+FileReplacement* FileReplaceBegin(const FileSpec* desc, const FileAccessMode* mode);
 // FileWrite into the new file; a short write is remembered and makes the commit fail.
 bool FileReplaceWrite(FileReplacement* r, uint32_t count, const void* data);
 // Syncs and closes the new file and renames it over the target: true only when all of it succeeded and no

@@ -69,12 +69,12 @@ HostBitmap* DeviceBitmap(HostDc* dc, int16_t width, int16_t height, uint16_t dep
 
 BitmapPort* BmpNew(int16_t width, int16_t height, bool likeScreen) {
   if (!likeScreen) {
-    BitmapIndexedSpec spec{width, height, BlackWhiteList.count, BlackWhiteList.colors};
-    return BmpNewIndexed(&spec);
+    BitmapIndexedSpec desc{width, height, BlackWhiteList.count, BlackWhiteList.colors};
+    return BmpNewIndexed(&desc);
   }
   BitmapFormat* format = BitmapFormatOfScreen(nullptr);
-  BitmapSpec spec{width, height, *format};
-  BitmapPort* b = BmpNewFromSpec(&spec);
+  BitmapSpec desc{width, height, *format};
+  BitmapPort* b = BmpNewFromSpec(&desc);
   BitmapFormatDispose(format);
   return b;
 }
@@ -84,33 +84,33 @@ BitmapPort* BmpNewMono(int16_t width, int16_t height) {
   return NewPort(HostBitmapNewMono(width, height), width, height, 0, 1, 2, 2);
 }
 
-BitmapPort* BmpNewDirect(const BitmapDirectSpec* spec) { return BmpNewDirectOnDc(spec, PortScreenDc()); }
+BitmapPort* BmpNewDirect(const BitmapDirectSpec* desc) { return BmpNewDirectOnDc(desc, PortScreenDc()); }
 
-BitmapPort* BmpNewDirectOnDc(const BitmapDirectSpec* spec, HostDc* dc) {
-  if (!ValidSize(spec->width, spec->height) || !dc) return nullptr;
-  return NewPort(DeviceBitmap(dc, spec->width, spec->height, spec->depth), spec->width, spec->height, 1, spec->depth,
-                 Used(ColorCount(spec->depth)), Capacity(spec->depth));
+BitmapPort* BmpNewDirectOnDc(const BitmapDirectSpec* desc, HostDc* dc) {
+  if (!ValidSize(desc->width, desc->height) || !dc) return nullptr;
+  return NewPort(DeviceBitmap(dc, desc->width, desc->height, desc->depth), desc->width, desc->height, 1, desc->depth,
+                 Used(ColorCount(desc->depth)), Capacity(desc->depth));
 }
 
-BitmapPort* BmpNewIndexed(const BitmapIndexedSpec* spec) {
-  if (!ValidSize(spec->width, spec->height)) return nullptr;
-  ColorList colors{spec->count, const_cast<Color16*>(spec->colors)};
+BitmapPort* BmpNewIndexed(const BitmapIndexedSpec* desc) {
+  if (!ValidSize(desc->width, desc->height)) return nullptr;
+  ColorList colors{desc->count, const_cast<Color16*>(desc->colors)};
   if (ColorListIsBlackWhite(&colors))
-    return NewPort(HostBitmapNewMono(spec->width, spec->height), spec->width, spec->height, 1, 1, Used(spec->count),
+    return NewPort(HostBitmapNewMono(desc->width, desc->height), desc->width, desc->height, 1, 1, Used(desc->count),
                    Capacity(1));
   uint16_t depth = PortPixelDepth();
   if (!PortScreenDc()) return nullptr;
-  return NewPort(DeviceBitmap(PortScreenDc(), spec->width, spec->height, depth), spec->width, spec->height, 1, depth,
-                 Used(spec->count), Capacity(depth));
+  return NewPort(DeviceBitmap(PortScreenDc(), desc->width, desc->height, depth), desc->width, desc->height, 1, depth,
+                 Used(desc->count), Capacity(depth));
 }
 
-BitmapPort* BmpNewFromSpec(const BitmapSpec* spec) {
-  if (spec->format.kind == BitmapFormatIndexed) {
-    BitmapIndexedSpec indexed{spec->width, spec->height, spec->format.colors.count, spec->format.colors.colors};
+BitmapPort* BmpNewFromSpec(const BitmapSpec* desc) {
+  if (desc->format.kind == BitmapFormatIndexed) {
+    BitmapIndexedSpec indexed{desc->width, desc->height, desc->format.colors.count, desc->format.colors.colors};
     return BmpNewIndexed(&indexed);
   }
-  if (spec->format.kind == BitmapFormatDirect) {
-    BitmapDirectSpec direct{spec->width, spec->height, spec->format.depth};
+  if (desc->format.kind == BitmapFormatDirect) {
+    BitmapDirectSpec direct{desc->width, desc->height, desc->format.depth};
     return BmpNewDirect(&direct);
   }
   return nullptr;

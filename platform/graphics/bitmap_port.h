@@ -59,10 +59,10 @@ struct BitmapIndexedSpec {
 
 BitmapPort* BmpNew(int16_t width, int16_t height, bool likeScreen);
 BitmapPort* BmpNewMono(int16_t width, int16_t height);
-BitmapPort* BmpNewDirect(const BitmapDirectSpec* spec);
-BitmapPort* BmpNewDirectOnDc(const BitmapDirectSpec* spec, HostDc* dc);
-BitmapPort* BmpNewIndexed(const BitmapIndexedSpec* spec);
-BitmapPort* BmpNewFromSpec(const BitmapSpec* spec);
+BitmapPort* BmpNewDirect(const BitmapDirectSpec* desc);
+BitmapPort* BmpNewDirectOnDc(const BitmapDirectSpec* desc, HostDc* dc);
+BitmapPort* BmpNewIndexed(const BitmapIndexedSpec* desc);
+BitmapPort* BmpNewFromSpec(const BitmapSpec* desc);
 void BmpFree(BitmapPort* b);
 void BmpFreeAll();
 bool BmpIsLive(const BitmapPort* b);  // b is a port not yet freed (compared, never read)

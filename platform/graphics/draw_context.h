@@ -113,7 +113,7 @@ void PortSelectPen(HostPen* pen);
 void PortSelectBrush(HostBrush* brush);
 
 // The font part of the context, kept for the font module: the context's initial font (kept at the first font
-// selection after a port switch) and the font spec selected now.
+// selection after a port switch) and the font selected now.
 struct PortFontSlot {
   HostFont* initialFont;
   bool initialKept;

@@ -102,10 +102,10 @@ bool PictFileReadBmpHeader(PictureFile* p) {
   return true;
 }
 
-PictureFile* PictFileOpen(const FileSpec* spec, const FileAccessMode* mode) {
-  const uint16_t kind = FileKindIndex(spec->kind);
+PictureFile* PictFileOpen(const FileSpec* desc, const FileAccessMode* mode) {
+  const uint16_t kind = FileKindIndex(desc->kind);
   if (kind != FileKindMetafile && kind != FileKindBitmap) return nullptr;
-  FileObject* file = FileOpen(spec, mode);
+  FileObject* file = FileOpen(desc, mode);
   if (!file) return nullptr;
   PictureFile* p = NewRecord(file, kind);
   bool ok;
@@ -122,10 +122,10 @@ PictureFile* PictFileOpen(const FileSpec* spec, const FileAccessMode* mode) {
   return p;
 }
 
-PictureFile* PictFileCreate(const FileSpec* spec, const FileAccessMode* mode, int16_t width, int16_t height,
+PictureFile* PictFileCreate(const FileSpec* desc, const FileAccessMode* mode, int16_t width, int16_t height,
                             uint8_t flag) {
-  if (FileKindIndex(spec->kind) != FileKindMetafile) return nullptr;
-  FileReplacement* replacement = FileReplaceBegin(spec, mode);
+  if (FileKindIndex(desc->kind) != FileKindMetafile) return nullptr;
+  FileReplacement* replacement = FileReplaceBegin(desc, mode);
   if (!replacement) return nullptr;
   PictureFile* p = NewRecord(replacement->file, FileKindMetafile);
   p->writing = 1;
@@ -217,44 +217,44 @@ BitmapSpec* PictFileGetSpec(const PictureFile* p) {
 BitmapSpec* PictFileWmfSpec(const PictureFile* p) {
   if (!p || !p->metafile) return nullptr;
   BitmapFormat* format = BitmapFormatOfScreen(nullptr);
-  auto* spec = static_cast<BitmapSpec*>(MemAlloc(sizeof(BitmapSpec)));
-  *spec = BitmapSpec{p->bounds.right, p->bounds.bottom, *format};
-  MemFree(format);  // its colours now belong to the spec
-  return spec;
+  auto* desc = static_cast<BitmapSpec*>(MemAlloc(sizeof(BitmapSpec)));
+  *desc = BitmapSpec{p->bounds.right, p->bounds.bottom, *format};
+  MemFree(format);  // its colours now belong to the desc
+  return desc;
 }
 
 BitmapSpec* PictFileBmpSpec(const PictureFile* p) {
   if (!p || !p->info) return nullptr;
-  auto* spec = static_cast<BitmapSpec*>(MemAlloc(sizeof(BitmapSpec)));
-  *spec = BitmapSpec{p->bounds.right, p->bounds.bottom, BitmapFormat{}};
+  auto* desc = static_cast<BitmapSpec*>(MemAlloc(sizeof(BitmapSpec)));
+  *desc = BitmapSpec{p->bounds.right, p->bounds.bottom, BitmapFormat{}};
   if (p->info->bitCount > 8) {
-    spec->format.kind = BitmapFormatDirect;
-    spec->format.depth = p->info->bitCount;
-    spec->format.colourFlag = 1;
-    return spec;
+    desc->format.kind = BitmapFormatDirect;
+    desc->format.depth = p->info->bitCount;
+    desc->format.colourFlag = 1;
+    return desc;
   }
-  spec->format.kind = BitmapFormatIndexed;
-  spec->format.three = 3;
-  spec->format.colors.count = p->colorCount;
-  spec->format.colors.colors = static_cast<Color16*>(MemAlloc(AllocSize(p->colorCount, sizeof(Color16))));
+  desc->format.kind = BitmapFormatIndexed;
+  desc->format.three = 3;
+  desc->format.colors.count = p->colorCount;
+  desc->format.colors.colors = static_cast<Color16*>(MemAlloc(AllocSize(p->colorCount, sizeof(Color16))));
   const auto* table = reinterpret_cast<const HostRgbQuad*>(reinterpret_cast<const uint8_t*>(p->info) + kInfoBytes);
   for (uint32_t i = 0; i < p->colorCount; ++i)
-    spec->format.colors.colors[i] = Color16{static_cast<uint16_t>(table[i].red * 257),
+    desc->format.colors.colors[i] = Color16{static_cast<uint16_t>(table[i].red * 257),
                                             static_cast<uint16_t>(table[i].green * 257),
                                             static_cast<uint16_t>(table[i].blue * 257)};
-  return spec;
+  return desc;
 }
 
-void PictFileSpecFree(BitmapSpec* spec) {
-  if (!spec) return;
-  if (spec->format.kind == BitmapFormatIndexed) ColorListFreeItems(&spec->format.colors);
-  MemFree(spec);
+void PictFileSpecFree(BitmapSpec* desc) {
+  if (!desc) return;
+  if (desc->format.kind == BitmapFormatIndexed) ColorListFreeItems(&desc->format.colors);
+  MemFree(desc);
 }
 
 void PictFileGetRect(const PictureFile* p, Rect16* out) {
-  BitmapSpec* spec = PictFileGetSpec(p);
-  *out = spec ? Rect16{0, 0, spec->height, spec->width} : Rect16{0, 0, 0, 0};
-  PictFileSpecFree(spec);
+  BitmapSpec* desc = PictFileGetSpec(p);
+  *out = desc ? Rect16{0, 0, desc->height, desc->width} : Rect16{0, 0, 0, 0};
+  PictFileSpecFree(desc);
 }
 
 uint32_t PictFileEmbedCapacity(PictureFile*) { return 0; }

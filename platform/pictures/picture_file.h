@@ -34,10 +34,10 @@ struct PictureFile {
 
 // Kind 13 or 17 with its headers read and checked against the file's length; null for other kinds and for
 // unreadable or damaged files (and bitmaps the host cannot draw: compressed ones, other depths).
-PictureFile* PictFileOpen(const FileSpec* spec, const FileAccessMode* mode);
+PictureFile* PictFileOpen(const FileSpec* desc, const FileAccessMode* mode);
 // A metafile to be written over {0, 0, height, width}; null for a kind other than 13 (checked before the disk
 // is touched) or when the new file cannot be made. An existing file of the name is replaced at the finish.
-PictureFile* PictFileCreate(const FileSpec* spec, const FileAccessMode* mode, int16_t width, int16_t height,
+PictureFile* PictFileCreate(const FileSpec* desc, const FileAccessMode* mode, int16_t width, int16_t height,
                             uint8_t flag);
 // The recording port (width = bounds right, height = bounds bottom); null when not writing.
 MetafilePort* PictFileBeginDrawing(PictureFile* file);
@@ -54,13 +54,13 @@ void PictFileDrawWmfViaDib(PictureFile* file, Rect16 destination);
 void PictFileDrawWmfDirect(PictureFile* file, Rect16 destination);
 void PictFileDrawBmp(PictureFile* file, Rect16 destination);
 
-// A new spec (freed by PictFileSpecFree), or null for other kinds: a metafile's is of the screen's format and
+// A new desc (freed by PictFileSpecFree), or null for other kinds: a metafile's is of the screen's format and
 // the size bounds right x bounds bottom; a bitmap's of its depth above 8 bits, else indexed with its colours.
 BitmapSpec* PictFileGetSpec(const PictureFile* file);
 BitmapSpec* PictFileWmfSpec(const PictureFile* file);
 BitmapSpec* PictFileBmpSpec(const PictureFile* file);
-void PictFileSpecFree(BitmapSpec* spec);
-void PictFileGetRect(const PictureFile* file, Rect16* out);  // {0, 0, height, width} of the spec, else zeros
+void PictFileSpecFree(BitmapSpec* desc);
+void PictFileGetRect(const PictureFile* file, Rect16* out);  // {0, 0, height, width} of the desc, else zeros
 
 // Reads and checks a bitmap file's headers and colour table into the record.
 bool PictFileReadBmpHeader(PictureFile* file);

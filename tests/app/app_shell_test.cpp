@@ -188,9 +188,9 @@ class AppShellTest : public testing::Test {
     PrefsReadAllInto(PrefsRecord(), nullptr);
     edit(PrefsRecord());
     FileKind* kind = FileKindNew(FileKindPreferences);
-    FileSpec* spec = FileSpecNew((dir_ + "/").c_str(), "test", kind);
-    ASSERT_TRUE(PrefsSaveTo(spec));
-    FileSpecFree(spec);
+    FileSpec* desc = FileSpecNew((dir_ + "/").c_str(), "test", kind);
+    ASSERT_TRUE(PrefsSaveTo(desc));
+    FileSpecFree(desc);
     FileKindFree(kind);
   }
 

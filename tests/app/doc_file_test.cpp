@@ -49,14 +49,14 @@ struct DocFiles : testing::Test {
   }
   FileSpec* Spec(const std::string& path) const {
     FileKind* kind = FileKindNew(FileKindIndexOfExt("cxf"));
-    FileSpec* spec = FileSpecFromPath(path.c_str(), kind);
+    FileSpec* desc = FileSpecFromPath(path.c_str(), kind);
     FileKindFree(kind);
-    return spec;
+    return desc;
   }
   bool Save(const std::string& path, const std::string& text) const {
-    FileSpec* spec = Spec(path);
-    bool ok = DocFileSave(spec, reinterpret_cast<const uint8_t*>(text.data()), static_cast<uint32_t>(text.size()));
-    FileSpecFree(spec);
+    FileSpec* desc = Spec(path);
+    bool ok = DocFileSave(desc, reinterpret_cast<const uint8_t*>(text.data()), static_cast<uint32_t>(text.size()));
+    FileSpecFree(desc);
     return ok;
   }
 };
@@ -105,19 +105,19 @@ TEST_F(DocFiles, ASaveThroughASymbolicLinkReplacesTheFileItNamesAndKeepsItsMode)
 
 TEST_F(DocFiles, AFileIsReadWholeAndAMissingOneIsNotOpenable) {
   Put(Path("g.cxf"), "abc");
-  FileSpec* spec = Spec(Path("g.cxf"));
+  FileSpec* desc = Spec(Path("g.cxf"));
   DocFileLoadResult result;
-  ByteStream* in = DocFileLoad(spec, &result);
+  ByteStream* in = DocFileLoad(desc, &result);
   ASSERT_NE(in, nullptr);
   EXPECT_EQ(result, DocFileLoaded);
   EXPECT_EQ(Bytes(in->data, in->data + in->length), (Bytes{'a', 'b', 'c'}));
   EXPECT_EQ(ByteStreamBytesLeft(in), 3u);
   ByteStreamFree(in);
-  FileSpecFree(spec);
-  spec = Spec(Path("missing.cxf"));
-  EXPECT_EQ(DocFileLoad(spec, &result), nullptr);
+  FileSpecFree(desc);
+  desc = Spec(Path("missing.cxf"));
+  EXPECT_EQ(DocFileLoad(desc, &result), nullptr);
   EXPECT_EQ(result, DocFileNotOpenable);
-  FileSpecFree(spec);
+  FileSpecFree(desc);
 }
 
 }  // namespace

@@ -658,9 +658,9 @@ struct DocFileTest : DocGraphTest {
   }
   FileSpec* Spec(const std::string& name, uint16_t kind) const {
     FileKind* k = FileKindNew(kind);
-    FileSpec* spec = FileSpecFromPath((dir + "/" + name).c_str(), k);
+    FileSpec* desc = FileSpecFromPath((dir + "/" + name).c_str(), k);
     FileKindFree(k);
-    return spec;
+    return desc;
   }
   std::string Get(const std::string& name) const {
     std::ifstream in(dir + "/" + name, std::ios::binary);
@@ -679,12 +679,12 @@ struct DocFileTest : DocGraphTest {
 TEST_F(DocFileTest, AFullDocumentSavedAndOpenedNamesTheGraphAndBecomesTheSaveTarget) {
   Graph* graph = Build(kGraphs[1]);
   Run(graph, 100);
-  FileSpec* spec = Spec("curves.cxf", 7);
-  ASSERT_TRUE(DocWriteFull(graph, spec));
+  FileSpec* desc = Spec("curves.cxf", 7);
+  ASSERT_TRUE(DocWriteFull(graph, desc));
   EXPECT_STREQ(graph->name, "curves");
   EXPECT_EQ(SaveTargetGet()->object, graph);
   EXPECT_EQ(SaveTargetGet()->kind, SaveKindFull);
-  Graph* read = DocOpen(spec);
+  Graph* read = DocOpen(desc);
   Settle();
   ASSERT_NE(read, nullptr);
   EXPECT_STREQ(read->name, "curves");
@@ -699,13 +699,13 @@ TEST_F(DocFileTest, AFullDocumentSavedAndOpenedNamesTheGraphAndBecomesTheSaveTar
   EXPECT_NE(SaveTargetGet()->object, read);
   AppCloseGraph(graph);
   EXPECT_EQ(SaveTargetGet()->object, nullptr);
-  FileSpecFree(spec);
+  FileSpecFree(desc);
 }
 
 TEST_F(DocFileTest, SaveWritesTheSaveTargetsFileWithoutAskingAndSaveTargetUpdateFileFollowsIt) {
   Graph* graph = Build(kGraphs[0]);
-  FileSpec* spec = Spec("first.cxs", 6);
-  ASSERT_TRUE(DocSaveTo(SaveKindSkeleton, graph, spec));
+  FileSpec* desc = Spec("first.cxs", 6);
+  ASSERT_TRUE(DocSaveTo(SaveKindSkeleton, graph, desc));
   EXPECT_EQ(SaveTargetGet()->kind, SaveKindSkeleton);
   EXPECT_EQ(SaveTargetGet()->file, graph->file);
   std::remove((dir + "/first.cxs").c_str());
@@ -720,7 +720,7 @@ TEST_F(DocFileTest, SaveWritesTheSaveTargetsFileWithoutAskingAndSaveTargetUpdate
   EXPECT_EQ(SaveTargetGet()->file, other);
   SaveTargetSet(SaveKindSkeleton, graph, graph->file);
   FileSpecFree(other);
-  FileSpecFree(spec);
+  FileSpecFree(desc);
   AppCloseGraph(graph);
 }
 
@@ -779,20 +779,20 @@ TEST_F(DocFileTest, AHeaderStreamPastItsLimitFailsTheSaveUncut) {
     }
     EXPECT_EQ(DocWriteDocumentBytes(graph, DocumentKindSkeleton, 1), nullptr);
     alerts.clear();
-    FileSpec* spec = Spec("long.cxs", 6);
-    EXPECT_FALSE(DocWriteSkeleton(graph, spec));
+    FileSpec* desc = Spec("long.cxs", 6);
+    EXPECT_FALSE(DocWriteSkeleton(graph, desc));
     EXPECT_EQ(alerts.size(), 1u);
     EXPECT_TRUE(Names().empty());
     EXPECT_EQ(graph->file, nullptr);
-    FileSpecFree(spec);
+    FileSpecFree(desc);
     AppCloseGraph(graph);
   }
 }
 
 TEST_F(DocFileTest, ASaveFailingAtTheWriteSyncOrRenameKeepsTheOldFileAndTheGraphsFile) {
   Graph* graph = Build(kGraphs[0]);
-  FileSpec* spec = Spec("kept.cxs", 6);
-  ASSERT_TRUE(DocWriteSkeleton(graph, spec));
+  FileSpec* desc = Spec("kept.cxs", 6);
+  ASSERT_TRUE(DocWriteSkeleton(graph, desc));
   const std::string old = Get("kept.cxs");
   GraphRenameRelation(graph, static_cast<Relation*>(graph->relations.items[0]), "changed");
   FileSpec* other = Spec("other.cxs", 6);
@@ -800,7 +800,7 @@ TEST_F(DocFileTest, ASaveFailingAtTheWriteSyncOrRenameKeepsTheOldFileAndTheGraph
     SCOPED_TRACE(fail);
     alerts.clear();
     HostFileFailNextForTest(fail);
-    EXPECT_FALSE(DocWriteSkeleton(graph, spec));
+    EXPECT_FALSE(DocWriteSkeleton(graph, desc));
     HostFileFailNextForTest(0);
     EXPECT_EQ(Get("kept.cxs"), old);
     EXPECT_EQ(Names(), std::set<std::string>{"kept.cxs"});
@@ -815,7 +815,7 @@ TEST_F(DocFileTest, ASaveFailingAtTheWriteSyncOrRenameKeepsTheOldFileAndTheGraph
     EXPECT_EQ(Names(), std::set<std::string>{"kept.cxs"});
   }
   FileSpecFree(other);
-  FileSpecFree(spec);
+  FileSpecFree(desc);
   AppCloseGraph(graph);
 }
 
@@ -823,15 +823,15 @@ TEST_F(DocFileTest, AViewSavedAsAPictureReopensAsAPictureOnlyGraph) {
   Graph* graph = Build(kGraphs[0]);
   Run(graph, 400000);
   ViewWindow* view = ViewOf(graph, 0);
-  FileSpec* spec = Spec("view.wmf", 13);
-  ASSERT_TRUE(DocWriteViewPicture(view, spec));
+  FileSpec* desc = Spec("view.wmf", 13);
+  ASSERT_TRUE(DocWriteViewPicture(view, desc));
   EXPECT_FALSE(Get("view.wmf").empty());
   if (std::system("command -v wmf2svg >/dev/null 2>&1") == 0) {
     std::string command = "wmf2svg -o '" + dir + "/view.svg' '" + dir + "/view.wmf' >/dev/null 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << "libwmf reads the picture";
   }
   SaveTargetSet(SaveKindPicture, view, nullptr);
-  Graph* opened = DocOpen(spec);
+  Graph* opened = DocOpen(desc);
   Settle();
   ASSERT_NE(opened, nullptr);
   ASSERT_EQ(opened->views.count, 1u);
@@ -879,7 +879,7 @@ TEST_F(DocFileTest, AViewSavedAsAPictureReopensAsAPictureOnlyGraph) {
     FileSpecFree(other);
   }
   EXPECT_EQ(AppOpenGraphCount(), 0u);
-  FileSpecFree(spec);
+  FileSpecFree(desc);
 }
 
 }  // namespace

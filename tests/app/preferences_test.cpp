@@ -226,9 +226,9 @@ std::string FileWithFontSize(uint16_t size, uint8_t redirect = 0) {
   return file;
 }
 
-std::string PathOf(const FileSpec* spec) {
-  if (!spec) return "";
-  char* path = FileSpecPathNew(spec);
+std::string PathOf(const FileSpec* desc) {
+  if (!desc) return "";
+  char* path = FileSpecPathNew(desc);
   std::string text = path;
   MemFree(path);
   return text;
@@ -513,9 +513,9 @@ class PreferencesFiles : public TempFolders {
   }
   // PrefsLoad's answer: the record's distinguishing field and the path of the file it keeps.
   std::pair<uint16_t, std::string> Load() {
-    FileSpec* spec = PrefsLoad();
-    std::pair<uint16_t, std::string> result{PrefsRecord()->equationFontSize, PathOf(spec)};
-    FileSpecFree(spec);
+    FileSpec* desc = PrefsLoad();
+    std::pair<uint16_t, std::string> result{PrefsRecord()->equationFontSize, PathOf(desc)};
+    FileSpecFree(desc);
     return result;
   }
   std::string Here(const char* name) const { return (Current() / name).string(); }
@@ -639,10 +639,10 @@ TEST_F(PreferencesFiles, TwoSavesDifferInBytesButReadBackEqual) {
   std::vector<std::string> saved;
   for (const char* name : {"one", "two"}) {
     FileKind* kind = FileKindNew(FileKindPreferences);
-    FileSpec* spec = FileSpecNew((Current().string() + "/").c_str(), name, kind);
-    ASSERT_TRUE(PrefsSaveTo(spec));
+    FileSpec* desc = FileSpecNew((Current().string() + "/").c_str(), name, kind);
+    ASSERT_TRUE(PrefsSaveTo(desc));
     saved.push_back(ReadFile(Current() / (std::string(name) + ".cxr")));
-    FileObject* file = FileOpen(spec, &FileModeReadOnly);
+    FileObject* file = FileOpen(desc, &FileModeReadOnly);
     ASSERT_NE(file, nullptr);
     ByteStream* read = PrefsFileRead(file);
     FileClose(file);
@@ -650,7 +650,7 @@ TEST_F(PreferencesFiles, TwoSavesDifferInBytesButReadBackEqual) {
     EXPECT_EQ(read->readPos, 2u);
     EXPECT_EQ(BytesOf(read).substr(2), plain);
     ByteStreamFree(read);
-    FileSpecFree(spec);
+    FileSpecFree(desc);
     FileKindFree(kind);
   }
   EXPECT_NE(saved[0], saved[1]) << "a new generator state at every save";
@@ -681,18 +681,18 @@ TEST_F(PreferencesFiles, AnOldPasswordIsKeptUntilSetAnewAndADamagedOneGivesNone)
     return FileOf(bytes.substr(0, bytes.size() - PrefsPasswordRecordBytes) + passwordRecord);
   };
   FileKind* kind = FileKindNew(FileKindPreferences);
-  FileSpec* spec = FileSpecNew((Current().string() + "/").c_str(), "prefs", kind);
+  FileSpec* desc = FileSpecNew((Current().string() + "/").c_str(), "prefs", kind);
   WriteFile(Current() / "prefs.cxr", fileWith(kOldPasswordRecord));
   EXPECT_EQ(Load().first, 30);
   EXPECT_EQ(PrefsRecord()->password.scheme, PasswordSchemeSha256);
   EXPECT_TRUE(PrefsPasswordMatches("Open Sesame"));
-  ASSERT_TRUE(PrefsSaveTo(spec));
+  ASSERT_TRUE(PrefsSaveTo(desc));
   EXPECT_EQ(Load().first, 30);
   EXPECT_EQ(PrefsRecord()->password.scheme, PasswordSchemeSha256) << "saved as it was read";
   EXPECT_TRUE(PrefsPasswordMatches("Open Sesame"));
 
   ASSERT_TRUE(PrefsPasswordSet("Open Sesame"));
-  ASSERT_TRUE(PrefsSaveTo(spec));
+  ASSERT_TRUE(PrefsSaveTo(desc));
   PrefsReadAllInto(PrefsRecord(), nullptr);
   EXPECT_EQ(Load().first, 30);
   EXPECT_EQ(PrefsRecord()->password.scheme, PasswordSchemeArgon2id) << "upgraded when set";
@@ -704,7 +704,7 @@ TEST_F(PreferencesFiles, AnOldPasswordIsKeptUntilSetAnewAndADamagedOneGivesNone)
   WriteFile(Current() / "prefs.cxr", fileWith(EncodedRecord(encoded, encoded.size() + 1)));
   EXPECT_EQ(Load().first, 30) << "the other fields are read";
   EXPECT_TRUE(PrefsPasswordMatches(""));
-  FileSpecFree(spec);
+  FileSpecFree(desc);
   FileKindFree(kind);
 }
 
@@ -773,11 +773,11 @@ TEST_F(PreferencesFiles, ASaveWritesTheFileAnewOrReportsItsFailure) {
     gFailures = 0;
     gFailureText.clear();
     c.before();
-    FileSpec* spec = FileSpecNew(c.directory.c_str(), c.name, kind);
+    FileSpec* desc = FileSpecNew(c.directory.c_str(), c.name, kind);
     // A failure waits in its alert until Return answers it.
     HostHeadlessKey(HostVkReturn, true, 50);
     HostHeadlessKey(HostVkReturn, false, 50);
-    EXPECT_EQ(PrefsSaveTo(spec), c.saved);
+    EXPECT_EQ(PrefsSaveTo(desc), c.saved);
     EXPECT_EQ(gFailures, c.saved ? 0 : 1);
     EXPECT_EQ(gFailureText, c.saved ? "" : "The preferences file could not be saved.");
     EXPECT_EQ(WindowModalWindow(), nullptr);
@@ -787,14 +787,14 @@ TEST_F(PreferencesFiles, ASaveWritesTheFileAnewOrReportsItsFailure) {
       ASSERT_GE(bytes.size(), 2u);
       size_t length = (static_cast<uint8_t>(bytes[0]) << 8) | static_cast<uint8_t>(bytes[1]);
       EXPECT_EQ(bytes.size(), 2 + length) << "nothing of an older file is left behind";
-      FileObject* file = FileOpen(spec, &FileModeReadOnly);
+      FileObject* file = FileOpen(desc, &FileModeReadOnly);
       ASSERT_NE(file, nullptr);
       ByteStream* read = PrefsFileRead(file);
       EXPECT_NE(read, nullptr);
       ByteStreamFree(read);
       FileClose(file);
     }
-    FileSpecFree(spec);
+    FileSpecFree(desc);
   }
   FileKindFree(kind);
 }

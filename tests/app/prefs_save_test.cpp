@@ -120,10 +120,10 @@ TEST_F(PrefsSaving, WithNoFileReadTheSaveDialogChoosesOneAndCancellingWritesNoth
 TEST_F(PrefsSaving, AFileReadAtStartUpIsWrittenAgainAfterTheSavePrompt) {
   fs::create_directories(Config());
   {
-    FileSpec* spec = FileSpecNew((Config().string() + "/").c_str(), "kept", PrefsFileKind());
+    FileSpec* desc = FileSpecNew((Config().string() + "/").c_str(), "kept", PrefsFileKind());
     PrefsReadAndApply(nullptr);
-    ASSERT_TRUE(PrefsSaveTo(spec));
-    FileSpecFree(spec);
+    ASSERT_TRUE(PrefsSaveTo(desc));
+    FileSpecFree(desc);
   }
   PrefsInit();
   ASSERT_NE(PrefsFileSpec(), nullptr);

@@ -1,5 +1,5 @@
 // Windows bitmap files: opened as a picture file (headers and colour table checked against the file), their
-// spec taken and their rows drawn, stretched, into a small bitmap port.
+// desc taken and their rows drawn, stretched, into a small bitmap port.
 #include <algorithm>
 #include <cstdlib>
 
@@ -66,13 +66,13 @@ void FuzzSeeds(std::vector<FuzzBytes>* seeds) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = FuzzWriteTempFile("input.bmp", data, size);
   FileKind* kind = FileKindNew(FileKindBitmap);
-  FileSpec* spec = FileSpecFromPath(path.c_str(), kind);
+  FileSpec* desc = FileSpecFromPath(path.c_str(), kind);
   FileKindFree(kind);
-  PictureFile* file = PictFileOpen(spec, &FileModeReadOnly);
-  FileSpecFree(spec);
+  PictureFile* file = PictFileOpen(desc, &FileModeReadOnly);
+  FileSpecFree(desc);
   if (!file) return 0;
   BitmapSpec* bitmap = PictFileGetSpec(file);
-  if (!bitmap) std::abort();  // an open bitmap file always has a spec
+  if (!bitmap) std::abort();  // an open bitmap file always has a desc
   BitmapSpec small = *bitmap;
   small.width = std::min<int16_t>(small.width, 40);
   small.height = std::min<int16_t>(small.height, 30);

@@ -121,10 +121,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool full = (in.U8() & 1) == 0;
   std::string path = FuzzWriteTempFile(full ? "input.cxf" : "input.cxs", in.Here(), in.Left());
   FileKind* kind = FileKindNew(full ? 7 : 6);
-  FileSpec* spec = FileSpecFromPath(path.c_str(), kind);
+  FileSpec* desc = FileSpecFromPath(path.c_str(), kind);
   FileKindFree(kind);
-  if (Graph* graph = DocOpen(spec)) Run(graph, 200);
-  FileSpecFree(spec);
+  if (Graph* graph = DocOpen(desc)) Run(graph, 200);
+  FileSpecFree(desc);
   DocHeadlessCloseAll();
   return 0;
 }

@@ -24,9 +24,9 @@ namespace {
 
 FileSpec* SpecOf(const std::string& path) {
   FileKind* kind = FileKindNew(FileKindMetafile);
-  FileSpec* spec = FileSpecFromPath(path.c_str(), kind);
+  FileSpec* desc = FileSpecFromPath(path.c_str(), kind);
   FileKindFree(kind);
-  return spec;
+  return desc;
 }
 
 int32_t CountRecord(HostDc*, HostMetafilePlayer*, const HostMetafileRecord* record, int32_t, void* data) {
@@ -41,9 +41,9 @@ void DrawSample() {
   BitmapPort* mono = BmpNewMono(8, 8);
   PortSetBitmap(mono);
   DrawRectFillXY(2, 2, 6, 6);
-  FileSpec* spec = SpecOf(FuzzTempFolder() + "seed.wmf");
-  PictureFile* file = PictFileCreate(spec, &FileModeExclusive, 40, 30, 1);
-  FileSpecFree(spec);
+  FileSpec* desc = SpecOf(FuzzTempFolder() + "seed.wmf");
+  PictureFile* file = PictFileCreate(desc, &FileModeExclusive, 40, 30, 1);
+  FileSpecFree(desc);
   MetafilePort* port = PictFileBeginDrawing(file);
   PortUseStyle(StyleScratchA);
   PortSetForeColor(Color16{0xFFFF, 0, 0});
@@ -81,9 +81,9 @@ void FuzzSeeds(std::vector<FuzzBytes>* seeds) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = FuzzWriteTempFile("input.wmf", data, size);
-  FileSpec* spec = SpecOf(path);
-  PictureFile* file = PictFileOpen(spec, &FileModeReadOnly);
-  FileSpecFree(spec);
+  FileSpec* desc = SpecOf(path);
+  PictureFile* file = PictFileOpen(desc, &FileModeReadOnly);
+  FileSpecFree(desc);
   if (!file) return 0;
   BitmapPort* port = BmpNew(48, 40, true);
   PortSetBitmap(port);

@@ -100,17 +100,17 @@ std::string Rows24(int width, int height) {
 class PictureFiles : public PictureTest {
  protected:
   PictureFile* Open(const std::string& name, uint16_t kind) {
-    FileSpec* spec = Spec(name, kind);
-    PictureFile* file = PictFileOpen(spec, &FileModeReadOnly);
-    FileSpecFree(spec);
+    FileSpec* desc = Spec(name, kind);
+    PictureFile* file = PictFileOpen(desc, &FileModeReadOnly);
+    FileSpecFree(desc);
     return file;
   }
 
   // Writes the scene as a picture file; the result of the finish.
   bool SaveScene(const std::string& name) {
-    FileSpec* spec = Spec(name, FileKindMetafile);
-    PictureFile* file = PictFileCreate(spec, &FileModeExclusive, kW, kH, 1);
-    FileSpecFree(spec);
+    FileSpec* desc = Spec(name, FileKindMetafile);
+    PictureFile* file = PictFileCreate(desc, &FileModeExclusive, kW, kH, 1);
+    FileSpecFree(desc);
     if (!file) return false;
     BitmapPort* emblem = Emblem();
     MetafilePort* port = PictFileBeginDrawing(file);
@@ -119,7 +119,7 @@ class PictureFiles : public PictureTest {
     return PictFileFinish(file);
   }
 
-  // The picture file drawn into a white port of its spec's size.
+  // The picture file drawn into a white port of its desc's size.
   BitmapPort* DrawFile(PictureFile* file) {
     Rect16 r;
     PictFileGetRect(file, &r);
@@ -212,9 +212,9 @@ TEST_F(PictureFiles, SavingOverAPictureReplacesItAndAFailedSaveKeepsTheOldFile) 
   EXPECT_EQ(ReadBytes(Path("view.wmf")), saved);
   EXPECT_FALSE(std::filesystem::exists(Path("view.wmf.new")));
   // Another kind is refused before the disk is touched.
-  FileSpec* spec = Spec("view.bmp", FileKindBitmap);
-  EXPECT_EQ(PictFileCreate(spec, &FileModeExclusive, 10, 10, 1), nullptr);
-  FileSpecFree(spec);
+  FileSpec* desc = Spec("view.bmp", FileKindBitmap);
+  EXPECT_EQ(PictFileCreate(desc, &FileModeExclusive, 10, 10, 1), nullptr);
+  FileSpecFree(desc);
   EXPECT_FALSE(std::filesystem::exists(Path("view.bmp")));
 }
 
@@ -290,11 +290,11 @@ TEST_F(PictureFiles, ABitmapFileIsReadWithItsColoursAndDrawnRowByRow) {
   PictureFile* file = Open("colour.bmp", FileKindBitmap);
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(file->bitsBytes, 3u * 32);
-  BitmapSpec* spec = PictFileGetSpec(file);
-  ASSERT_NE(spec, nullptr);
-  EXPECT_EQ(spec->format.kind, BitmapFormatDirect);
-  EXPECT_EQ(spec->format.depth, 24);
-  PictFileSpecFree(spec);
+  BitmapSpec* desc = PictFileGetSpec(file);
+  ASSERT_NE(desc, nullptr);
+  EXPECT_EQ(desc->format.kind, BitmapFormatDirect);
+  EXPECT_EQ(desc->format.depth, 24);
+  PictFileSpecFree(desc);
   BitmapPort* b = DrawFile(file);
   PictFileClose(file);
   const HostSurface* s = HostBitmapSurface(b->bitmap);
@@ -304,7 +304,7 @@ TEST_F(PictureFiles, ABitmapFileIsReadWithItsColoursAndDrawnRowByRow) {
           << x << "," << y;
   BmpFree(b);
 
-  // A negative height holds the rows from the top; an indexed file gives its table as the spec's colours.
+  // A negative height holds the rows from the top; an indexed file gives its table as the desc's colours.
   WriteBytes(Path("top.bmp"), BitmapFile(10, -3, 24, 0, 0, Rows24(10, 3)));
   file = Open("top.bmp", FileKindBitmap);
   ASSERT_NE(file, nullptr);
@@ -315,13 +315,13 @@ TEST_F(PictureFiles, ABitmapFileIsReadWithItsColoursAndDrawnRowByRow) {
   WriteBytes(Path("grey.bmp"), BitmapFile(5, 2, 4, 3, 0, std::string(8, '\x12')));
   file = Open("grey.bmp", FileKindBitmap);
   ASSERT_NE(file, nullptr);
-  spec = PictFileGetSpec(file);
-  ASSERT_EQ(spec->format.kind, BitmapFormatIndexed);
-  ASSERT_EQ(spec->format.colors.count, 3u);
-  EXPECT_EQ(spec->format.colors.colors[2].red, 0);
-  EXPECT_EQ(spec->format.colors.colors[2].blue, 0xFFFF);
-  EXPECT_EQ(spec->format.colors.colors[1].green, 127 * 257);
-  PictFileSpecFree(spec);
+  desc = PictFileGetSpec(file);
+  ASSERT_EQ(desc->format.kind, BitmapFormatIndexed);
+  ASSERT_EQ(desc->format.colors.count, 3u);
+  EXPECT_EQ(desc->format.colors.colors[2].red, 0);
+  EXPECT_EQ(desc->format.colors.colors[2].blue, 0xFFFF);
+  EXPECT_EQ(desc->format.colors.colors[1].green, 127 * 257);
+  PictFileSpecFree(desc);
   PictFileClose(file);
 }
 
@@ -443,9 +443,9 @@ TEST_F(PictureFiles, EveryFileWrittenOpensInAnotherReader) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string name = "file" + std::to_string(n++) + ".wmf";
-    FileSpec* spec = Spec(name, FileKindMetafile);
-    PictureFile* file = PictFileCreate(spec, &FileModeExclusive, kW, kH, 1);
-    FileSpecFree(spec);
+    FileSpec* desc = Spec(name, FileKindMetafile);
+    PictureFile* file = PictFileCreate(desc, &FileModeExclusive, kW, kH, 1);
+    FileSpecFree(desc);
     ASSERT_NE(file, nullptr);
     PictFileBeginDrawing(file);
     PortUseStyle(StyleStandard);
@@ -487,14 +487,14 @@ TEST_F(PalettedPictureFiles, APictureDrawnThroughTheScreenPaletteIsItsDirectPlay
   ASSERT_TRUE(SaveScene("scene.wmf"));
   PictureFile* file = Open("scene.wmf", FileKindMetafile);
   ASSERT_NE(file, nullptr);
-  BitmapSpec* spec = PictFileGetSpec(file);
-  ASSERT_NE(spec, nullptr);
-  EXPECT_EQ(spec->format.kind, BitmapFormatIndexed);
+  BitmapSpec* desc = PictFileGetSpec(file);
+  ASSERT_NE(desc, nullptr);
+  EXPECT_EQ(desc->format.kind, BitmapFormatIndexed);
   Rect16 r;
   PictFileGetRect(file, &r);
-  BitmapPort* viaDib = BmpNewFromSpec(spec);
-  BitmapPort* direct = BmpNewFromSpec(spec);
-  PictFileSpecFree(spec);
+  BitmapPort* viaDib = BmpNewFromSpec(desc);
+  BitmapPort* direct = BmpNewFromSpec(desc);
+  PictFileSpecFree(desc);
   ASSERT_NE(viaDib, nullptr);
   for (BitmapPort* b : {viaDib, direct}) {
     PortSetBitmap(b);

@@ -43,12 +43,12 @@ class PictureTest : public TextFixture {
 
   std::filesystem::path Path(const std::string& name) const { return root_ / name; }
 
-  // A file spec of the kind for a file in the test's folder; freed by the caller.
+  // A file record of the kind for a file in the test's folder; freed by the caller.
   FileSpec* Spec(const std::string& name, uint16_t kind) const {
     FileKind* k = FileKindNew(kind);
-    FileSpec* spec = FileSpecFromPath(Path(name).c_str(), k);
+    FileSpec* desc = FileSpecFromPath(Path(name).c_str(), k);
     FileKindFree(k);
-    return spec;
+    return desc;
   }
 
   static std::string ReadBytes(const std::filesystem::path& path) {
