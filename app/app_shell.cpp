@@ -342,8 +342,9 @@ void AppInit() {
   // The document reader's file kinds take their place here when the reader is built.
   FunctionNamesInit();
   DefinitionsLoad();
-  // The layers' own wiring (typesetting hooks, the kit's services, the scheduler's view operations).
-  ViewLayerStartup();
+  // The layers' own wiring (typesetting hooks, the kit's services, the scheduler's view operations); the
+  // tables and pools above are not made again, so the fonts the preferences chose stay.
+  ViewLayerWire();
   GraphInstallOps();
   MonitorSetShellHooks(&kMonitorHooks);
   gShell.started = true;

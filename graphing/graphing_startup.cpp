@@ -20,3 +20,8 @@ void GraphingStartup() {
   VariablePopupItemsInstall();
   gStarted = true;
 }
+
+void GraphingWire() {
+  RelationsWire();
+  VariablePopupItemsInstall();
+}

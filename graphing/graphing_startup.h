@@ -4,3 +4,5 @@
 #pragma once
 
 void GraphingStartup();
+// Only the hooks (the relations' and the variable pop-up's), for a start-up that made the pools itself.
+void GraphingWire();

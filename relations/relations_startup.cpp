@@ -27,7 +27,11 @@ void RelationsStartup() {
   IntervalPoolInit();
   FunctionNamesInit();
   DefinitionsLoad();
+  RelationsWire();
+  gStarted = true;
+}
+
+void RelationsWire() {
   TypesetInstall();
   TypesetLabelInstallKitServices();
-  gStarted = true;
 }

@@ -4,3 +4,6 @@
 #pragma once
 
 void RelationsStartup();
+// Only the typesetter's hooks and the kit's label services, for a start-up that made the tables itself in its
+// own order (the application's).
+void RelationsWire();

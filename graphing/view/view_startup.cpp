@@ -61,6 +61,12 @@ static void ShowDrawLayer(ViewWindow* view) { ViewSetDrawLayerActive(view, true)
 
 void ViewLayerStartup() {
   GraphingStartup();
+  ViewLayerWire();
+  PicturePaneInitClass();
+}
+
+void ViewLayerWire() {
+  GraphingWire();
   static const GraphSchedulerViewOps viewOps{StatusOfView, ViewSliceTick, ViewHasWork};
   GraphSchedulerSetViewOps(&viewOps);
   GraphSchedulerSetIdleSource(IdleMillis);
@@ -69,5 +75,4 @@ void ViewLayerStartup() {
   static const LayerBlendServices blend{BlendMemCheck};
   LayerBlendSetServices(&blend);
   ViewSetDrawLayerShow(ShowDrawLayer);
-  PicturePaneInitClass();
 }

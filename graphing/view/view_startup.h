@@ -4,3 +4,6 @@
 #pragma once
 
 void ViewLayerStartup();
+// The same wiring over the layers' hooks only, for the application, which makes the tables and pools below in
+// its own order and registers the pane's class itself: nothing it made is made again.
+void ViewLayerWire();
