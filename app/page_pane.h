@@ -44,6 +44,7 @@ void PagePaneDragMargin(bool limit, ControlRecord* pane, PageSide side, int16_t 
 // Invalidates the one-pixel outlines of the paper and of the printable area.
 void PagePaneInvalidatePaper(ControlRecord* pane);
 
-// The pane's drawing into the current port, clipped by the caller: paneBounds is the pane's rectangle and area
-// the part to draw (window coordinates); bitsPerPixel chooses colour or the two-level fallback.
+// The pane's drawing into the current port, clipped to area (within paneBounds, the pane's rectangle; window
+// coordinates); bitsPerPixel above 2 draws in colour, else the two-level fallback. Draw uses it over the
+// window's update area.
 void PagePaneDrawArea(const PagePaneData* state, Rect16 paneBounds, Rect16 area, int16_t bitsPerPixel);
