@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "app/item_kinds.h"
 #include "app/page_setup.h"
 #include "controls/control.h"
+#include "host/raster/surface_file.h"
 #include "platform/graphics/bitmap_port.h"
 #include "platform/graphics/draw_primitives.h"
 #include "platform/windows/window_create.h"
@@ -105,6 +107,13 @@ class PagePaneTest : public HeadlessAppTest {
     return PagePaneData{&canvas_, &setup_, 0, 0, 1};
   }
   HostColor PanePixel(int16_t x, int16_t y) { return ScreenPixel(window_, x, y); }
+  // The screen into $CURVIX_PAGE_PANE_SHOTS/name, to look at.
+  static void Shot(const char* name) {
+    if (const char* dir = std::getenv("CURVIX_PAGE_PANE_SHOTS")) {
+      HostDisplayFlush();
+      HostSurfaceWriteFile(HostScreen()->surface, (std::string(dir) + "/" + name).c_str());
+    }
+  }
   int32_t ScreenX(int16_t x) const { return window_->geometry.contentX + x; }
   int32_t ScreenY(int16_t y) const { return window_->geometry.contentY + y; }
 
@@ -362,7 +371,10 @@ TEST_F(PagePaneTest, SwitchesRepaintWhatTheyChange) {
 
   // The printer page moved: the outlines of the old and the new place are drawn again.
   PagePaneShowPrintable(pane_, true);
+  PagePaneShowHandles(pane_, true);
+  CanvasNewItem(&canvas_, &FakeKind, Point16{60, 100});
   Settle();
+  Shot("page_pane.png");
   PagePaneInvalidatePaper(pane_);
   RectOffset(setup_.printable, 10, 10, &setup_.printable);
   PagePaneInvalidatePaper(pane_);
