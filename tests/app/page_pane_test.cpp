@@ -222,6 +222,19 @@ TEST_F(PagePaneTest, WithoutMarginsOrOnTwoLevelDisplaysThePaperIsWhite) {
   }
 }
 
+// Margins wider than the paper (a damaged page) leave no content area: the whole paper is band.
+TEST_F(PagePaneTest, MarginsWiderThanThePaperLeaveItAllBand) {
+  setup_.margins = Rect16{200, 150, 200, 150};
+  Rows rows = DrawOnPort(PortState(1.0, Point16{36, -100}), 24);
+  const Box paper{36, -100, 237, 201};
+  int white = 0;
+  for (int y = 0; y < 177; ++y)
+    for (int x = paper.left + 1; x < paper.right - 1; ++x) white += rows[y][x] == '.';
+  EXPECT_EQ(white, 0);
+  EXPECT_EQ(rows[50][100], 'm');
+  EXPECT_EQ(rows[50][20], 'g');
+}
+
 TEST_F(PagePaneTest, ItemsPrintableAreaAndHandlesAreDrawnOverThePaper) {
   CanvasItem* item = CanvasNewItem(&canvas_, &FakeKind, Point16{60, 100});
   PagePaneData state = PortState(1.0, Point16{36, 20});
