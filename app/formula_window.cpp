@@ -361,6 +361,7 @@ ControlRecord* NewBar() {
 void BuildRow() {
   gWin.row = ControlCreate(StackBox, gWin.window, 0, 0);
   StackBoxSetLayout(gWin.row, true, StackAlignCentre);
+  StackBoxSetFramed(gWin.row, false);
   CtlAddPushButton(gWin.row, "Cancel", false, OnCancelButton, nullptr);
   const int16_t count = static_cast<int16_t>(std::min<uint32_t>(gWin.lineLabels.count + 1, 0x7FFF));
   auto** entries = static_cast<const char**>(MemAlloc(sizeof(const char*) * static_cast<uint32_t>(count)));
