@@ -5,6 +5,7 @@
 
 #include "app/formula_window.h"
 #include "controls/push_button.h"
+#include "controls/scroll_bar.h"
 #include "controls/stack_box.h"
 #include "host/raster/device.h"
 #include "host/raster/surface_file.h"
@@ -315,6 +316,84 @@ TEST_F(FormulaWindowTest, AClickOnTheKeyLineMovesTheCaretAndTheBoxShowsTheIBeam)
     Settle();
     HostSurfaceWriteFile(HostScreen()->surface, shot);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The window's scroll bar of one direction (its bars are the only scroll-bar controls it holds).
+ControlRecord* Bar(bool horizontal) {
+  WindowRecord* w = FormulaWindowCurrent();
+  for (uint32_t i = 0; i < w->controls.count; ++i) {
+    auto* c = static_cast<ControlRecord*>(w->controls.items[i]);
+    if (c->cls == ScrollBar && (c->width > c->height) == horizontal) return c;
+  }
+  return nullptr;
+}
+
+bool Enabled(const ControlRecord* c) { return (c->flags & ControlEnabled) != 0; }
+
+// The box stays in the area the bars leave, whatever laid it out last.
+void ExpectBoxInItsArea() {
+  const EquationBox* box = FormulaWindowBox();
+  EXPECT_LE(box->outer.right, Bar(false)->x);
+  EXPECT_GE(box->outer.left, 0);
+  // A box taller than the area scrolls with the vertical bar; one that fits ends above the horizontal bar.
+  if (box->naturalHeight > Bar(true)->y) EXPECT_TRUE(Enabled(Bar(false)));
+  else EXPECT_LE(box->outer.bottom, Bar(true)->y);
+}
+
+TEST_F(FormulaWindowTest, AFormulaWiderThanTheBoxScrollsWithTheHorizontalBar) {
+  ClickNewFormula();
+  Type("y=x");
+  ASSERT_NE(Bar(true), nullptr);
+  ASSERT_NE(Bar(false), nullptr);
+  EXPECT_FALSE(Enabled(Bar(true)));
+  Type("+x+x+x+x+x+x+x+x+x+x+x+x+x+x+x+x+x+x");
+  EXPECT_TRUE(Enabled(Bar(true)));
+  EXPECT_FALSE(Enabled(Bar(false)));
+  ExpectBoxInItsArea();
+  const int16_t before = FormulaWindowBox()->eqX;
+  auto* bar = static_cast<ScrollBarData*>(Bar(true)->classData);
+  bar->endHandler(Bar(true), 2, 1);  // a press that scrolls to the right end
+  Settle();
+  EXPECT_LT(FormulaWindowBox()->eqX, before);
+  ExpectBoxInItsArea();
+}
+
+TEST_F(FormulaWindowTest, TheBoxsOwnControlsLeaveItInItsArea) {
+  // The slider and the palette chooser lay out through the box's pane, over the whole window; the window
+  // puts the box back above its bars and buttons.
+  EqBoxSettings s = EqBoxSettingsDefaults();
+  s.easyButtons = 1;
+  s.sizeSlider = 1;
+  EqBoxSetSettings(s);
+  ClickNewFormula();
+  Type("a");
+  EquationBox* box = FormulaWindowBox();
+  ASSERT_NE(box->paletteChooser, nullptr);
+  ASSERT_NE(box->sliderGroup, nullptr);
+  ExpectBoxInItsArea();
+  ControlRecord* chooser = StackBoxChildAt(box->paletteChooser, 0);
+  ASSERT_NE(chooser, nullptr);
+  ASSERT_TRUE(PopupChooseText(chooser, "Relational"));
+  Settle();
+  EXPECT_EQ(box->paletteIndex, 5);
+  ExpectBoxInItsArea();
+  // A palette button's keys reach the box as typed keys.
+  ControlRecord* rows = box->paletteButtons;
+  ControlRecord* first = StackBoxChildAt(StackBoxChildAt(rows, 0), 0);
+  ASSERT_NE(first, nullptr);
+  const WinGeometry& g = FormulaWindowCurrent()->geometry;
+  HostHeadlessMouseMove(g.contentX + first->x + first->width / 2, g.contentY + first->y + first->height / 2);
+  HostHeadlessMouseButton(0, true, g.contentX + first->x + first->width / 2, g.contentY + first->y + first->height / 2);
+  Settle();
+  HostHeadlessMouseButton(0, false, g.contentX + first->x + first->width / 2, g.contentY + first->y + first->height / 2);
+  Settle();
+  EXPECT_EQ(BoxText(), "$f24$a=");
+  EXPECT_NE(FormulaWindowCurrent(), nullptr);
+  ExpectBoxInItsArea();
 }
 
 }  // namespace
