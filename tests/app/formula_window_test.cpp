@@ -394,6 +394,9 @@ TEST_F(FormulaWindowTest, TheBoxsOwnControlsLeaveItInItsArea) {
   EXPECT_EQ(BoxText(), "$f24$a=");
   EXPECT_NE(FormulaWindowCurrent(), nullptr);
   ExpectBoxInItsArea();
+  // The button took no keys away from the box.
+  KitTest::Key({}, 'B');
+  EXPECT_EQ(BoxText(), "$f24$a=b");
 }
 
 }  // namespace
