@@ -25,9 +25,6 @@ namespace {
 constexpr const char* kNewFormula = "x^2";
 
 FormulaItemData gDefaults;
-FormulaWindowOpenFn gOpener = nullptr;
-int16_t gWindowWidth = 400;
-int16_t gWindowHeight = 150;
 
 FormulaItemData* Formula(CanvasItem* item) { return static_cast<FormulaItemData*>(item->data); }
 
@@ -234,10 +231,6 @@ void Change(ItemCanvas* canvas, CanvasItem* item, void (*apply)(FormulaItemData*
   CanvasFlushMarks(canvas);
 }
 
-void DefaultOpener(ItemCanvas* canvas, CanvasItem* item, uint16_t, const char*, Graph*) {
-  FormulaItemDropIfEmpty(canvas, item);
-}
-
 }  // namespace
 
 FormulaItemData* FormulaItemDefaults() { return &gDefaults; }
@@ -321,22 +314,6 @@ void FormulaItemSetUseBitmap(ItemCanvas* canvas, CanvasItem* item, bool useBitma
 void FormulaItemSetResolution(ItemCanvas* canvas, CanvasItem* item, uint16_t resolution) {
   if (resolution > 4) return;
   Change(canvas, item, [](FormulaItemData* d, uint16_t v) { d->resolution = v; }, resolution, true);
-}
-
-void FormulaWindowOpen(ItemCanvas* canvas, CanvasItem* item, uint16_t fontSize, const char* keyText, Graph* graph) {
-  (gOpener ? gOpener : DefaultOpener)(canvas, item, fontSize, keyText, graph);
-}
-
-void FormulaWindowSetOpenerForTest(FormulaWindowOpenFn fn) { gOpener = fn; }
-
-void FormulaWindowSetSize(int16_t width, int16_t height) {
-  gWindowWidth = width;
-  gWindowHeight = height;
-}
-
-void FormulaWindowSize(int16_t* width, int16_t* height) {
-  *width = gWindowWidth;
-  *height = gWindowHeight;
 }
 
 ItemKind FormulaItemKind = {

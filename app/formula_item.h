@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "app/formula_window.h"
 #include "app/item_canvas.h"
 
 constexpr uint16_t FormulaItemDefaultSize = 24;
@@ -35,12 +36,3 @@ void FormulaItemSetFontSize(ItemCanvas* canvas, CanvasItem* item, uint16_t size)
 void FormulaItemSetTransparent(ItemCanvas* canvas, CanvasItem* item, bool transparent);
 void FormulaItemSetUseBitmap(ItemCanvas* canvas, CanvasItem* item, bool useBitmap);
 void FormulaItemSetResolution(ItemCanvas* canvas, CanvasItem* item, uint16_t resolution);
-
-// The Formula window; the opener is replaceable for headless tools (null restores the window).
-struct Graph;
-using FormulaWindowOpenFn = void (*)(ItemCanvas* canvas, CanvasItem* item, uint16_t fontSize, const char* keyText,
-                                     Graph* graph);
-void FormulaWindowOpen(ItemCanvas* canvas, CanvasItem* item, uint16_t fontSize, const char* keyText, Graph* graph);
-void FormulaWindowSetOpenerForTest(FormulaWindowOpenFn fn);
-void FormulaWindowSetSize(int16_t width, int16_t height);
-void FormulaWindowSize(int16_t* width, int16_t* height);

@@ -300,13 +300,13 @@ TEST_F(PageItemsTest, ACancelledNewTextOrFormulaLeavesNothing) {
     CanvasMouseMoved(&canvas_, 40, 40);
     CanvasMouseButton(&canvas_, true);
     CanvasMouseButton(&canvas_, false);
-    if (tool == ToolText) {
-      ASSERT_NE(TextWindowCurrent(), nullptr);
-      EXPECT_EQ(list_->count, 1);  // the new item waits for its window
-      EXPECT_TRUE(TextWindowCurrent()->flags & WindowFlagModal);
-      TextWindowCancel();
-      EXPECT_EQ(TextWindowCurrent(), nullptr);
-    }
+    WindowRecord* window = tool == ToolText ? TextWindowCurrent() : FormulaWindowCurrent();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(list_->count, 1);  // the new item waits for its window
+    EXPECT_TRUE(window->flags & WindowFlagModal);
+    if (tool == ToolText) TextWindowCancel();
+    else FormulaWindowCancel();
+    EXPECT_EQ(tool == ToolText ? TextWindowCurrent() : FormulaWindowCurrent(), nullptr);
     EXPECT_EQ(list_->count, 0);
     EXPECT_EQ(canvas_.current, nullptr);
   }
