@@ -7,6 +7,7 @@
 #include "controls/ctl_add_basic.h"
 #include "controls/edit_field.h"
 #include "controls/stack_box.h"
+#include "controls/window_helpers.h"
 #include "platform/events/key_events.h"
 #include "platform/windows/window_create.h"
 #include "platform/windows/window_place.h"
@@ -81,6 +82,7 @@ void TextWindowShow(ItemCanvas* canvas, CanvasItem* item, const char* text) {
   CtlAddPushButton(row, "Ok", true, OnOk, nullptr);
   ControlShow(gWin.column);
   Layout();
+  WindowCenter(window);  // after its size is set: centred as it will be shown
   WindowShow(window);
   WindowSelect(window);
   EditFieldActivate(gWin.field);

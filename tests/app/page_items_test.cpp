@@ -6,6 +6,7 @@
 #include "host/raster/surface_file.h"
 #include "controls/edit_field.h"
 #include "controls/text_block.h"
+#include "platform/graphics/main_port.h"
 #include "platform/windows/window_record.h"
 #include "tests/app/page_items_fixture.h"
 
@@ -304,6 +305,11 @@ TEST_F(PageItemsTest, ACancelledNewTextOrFormulaLeavesNothing) {
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(list_->count, 1);  // the new item waits for its window
     EXPECT_TRUE(window->flags & WindowFlagModal);
+    // Centred in the main window at its final size.
+    const WinGeometry& main = MainPortGet()->geometry;
+    const WinGeometry& g = window->geometry;
+    EXPECT_NEAR(g.frameX + g.frameWidth / 2, main.contentX + main.contentWidth / 2, 1);
+    EXPECT_NEAR(g.frameY + g.frameHeight / 2, main.contentY + main.contentHeight / 2, 1);
     if (tool == ToolText) TextWindowCancel();
     else FormulaWindowCancel();
     EXPECT_EQ(tool == ToolText ? TextWindowCurrent() : FormulaWindowCurrent(), nullptr);
