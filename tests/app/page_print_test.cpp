@@ -133,7 +133,8 @@ TEST_F(PagePrintTest, EachFailingStepGivesItsAlertAndGraphingResumes) {
   EXPECT_EQ(GraphSchedulerState()->pauseCount, paused);
   EXPECT_TRUE(PrintStatusGet()->done);
   EXPECT_STREQ(PrintStatusGet()->lines[1], "The document has been successfully printed.");
-  EXPECT_TRUE(AlertTexts().empty());
+  // No alert: the only modal window is the status window, open until its Ok.
+  EXPECT_EQ(AlertTexts(), (std::vector<std::string>{"Printing Document", "The document has been successfully printed."}));
   EXPECT_TRUE(std::filesystem::exists(Output()));
 }
 
