@@ -35,10 +35,11 @@ class BarberPoleTest : public KitTest {
     KitTest::TearDown();
   }
 
-  // n periods of the pole's timer on the fake clock, each followed by the event step that runs what is due.
+  // n periods of the pole's timer on the fake clock, each followed by the event step that runs what is due (a
+  // timer is due once the clock has passed its tick).
   static void Ticks(int32_t n) {
     for (int32_t i = 0; i < n; ++i) {
-      HostClockAdvance(BarberPoleTickMs);
+      HostClockAdvance(BarberPoleTickMs + 1);
       EventPumpOnceAny();
       Settle();
     }

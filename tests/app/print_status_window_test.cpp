@@ -318,7 +318,7 @@ TEST_F(PrintStatusTest, ThePoleTurnsDuringTheJobAndStopsWhenDone) {
     const PrintStatus* s = PrintStatusGet();
     if (s->lines[1] && std::string(s->lines[1]).rfind("Finishing up", 0) == 0) {
       EXPECT_EQ(PoleOffset(), 0);
-      HostClockAdvance(BarberPoleTickMs);
+      HostClockAdvance(BarberPoleTickMs + 1);  // due once the clock has passed its tick
     }
   });
   const uint32_t timers = TimerQueueCount();
