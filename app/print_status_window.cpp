@@ -32,6 +32,7 @@ constexpr PrintStatusGeometry kStandardGeometry{350, 140, 3};
 constexpr int16_t kLargestSide = 2000;
 constexpr int16_t kLineWidth = 300;
 constexpr int16_t kLineHeight = 50;
+constexpr int16_t kPoleGap = 8;  // between the pole and the lines' text
 
 struct StatusWindow {
   WindowRecord* window;
@@ -142,6 +143,7 @@ void PrintStatusWindowOpen() {
   gWin.column = column;
 
   ControlRecord* top = CtlAddRow(column, StackAlignCentre);
+  StackBoxSetSpacing(top, kPoleGap);
   gWin.parts.pole = BarberPoleNew(top);
   ControlRecord* lines = CtlAddColumn(top, StackAlignStart);
   gWin.parts.lines[0] = AddLine(lines);

@@ -22,6 +22,8 @@
 #include "host/printing/device_mode.h"
 #include "host/printing/printer_dc.h"
 #include "host/printing/printers.h"
+#include "host/raster/device.h"
+#include "host/raster/surface.h"
 #include "host/window/headless_backend.h"
 #include "host/window/keyboard.h"
 #include "platform/events/timer_queue.h"
@@ -137,6 +139,15 @@ TEST_F(PrintStatusTest, TheWindowIsLaidOutAsGiven) {
     EXPECT_GE(c->y, 3);
     EXPECT_LE(c->x + c->width, 347);
     EXPECT_LE(c->y + c->height, 137);
+  }
+  // Painted at once, Cancel too: the job draws its page without an event step.
+  for (ControlRecord* c : {p.pole, p.cancel}) {
+    int32_t ink = 0;
+    for (int32_t y = c->y; y < c->y + c->height; ++y)
+      for (int32_t x = c->x; x < c->x + c->width; ++x)
+        ink += (HostSurfaceGetPixel(HostScreen()->surface, p.window->geometry.contentX + x,
+                                    p.window->geometry.contentY + y) & 0xFFFFFF) != 0xFFFFFF;
+    EXPECT_GT(ink, c->width * c->height / 4) << (c == p.pole ? "pole" : "Cancel");
   }
   EXPECT_EQ(std::string(static_cast<PushButtonData*>(p.cancel->classData)->label), "Cancel");
   EXPECT_FALSE(static_cast<PushButtonData*>(p.cancel->classData)->isDefault);
