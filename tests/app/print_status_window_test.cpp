@@ -4,9 +4,7 @@
 #include "app/print_status_window.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <vector>
@@ -19,58 +17,30 @@
 #include "controls/item_label.h"
 #include "controls/push_button.h"
 #include "host/kernel/clock.h"
-#include "host/printing/device_mode.h"
 #include "host/printing/printer_dc.h"
-#include "host/printing/printers.h"
 #include "host/raster/device.h"
 #include "host/raster/surface.h"
 #include "host/window/headless_backend.h"
 #include "host/window/keyboard.h"
 #include "platform/events/timer_queue.h"
-#include "platform/printing/printer_record.h"
-#include "tests/app/page_items_fixture.h"
+#include "tests/app/page_print_fixture.h"
 
 namespace {
 
-class PrintStatusTest : public PageItemsTest {
+class PrintStatusTest : public PagePrintFixture {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "curvix-status-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    HostPrintersUseServer((root_ / "cups.sock").c_str());
-    PageItemsTest::SetUp();
-    gSelf = this;
-  }
   void TearDown() override {
-    gSelf = nullptr;
-    PrintStatusSetChangedHook(nullptr);
-    PrintStatusClose();
     HostPrintTickEveryCallForTest(false);
-    if (setup_) PageSetupFree(setup_);
-    PrinterFree(printer_);
-    PageItemsTest::TearDown();
-    HostPrintersUseServer(nullptr);
-    std::filesystem::remove_all(root_);
+    PagePrintFixture::TearDown();
   }
-
-  // The "PDF file" printer writing into the test's folder, and a page with a box on it.
-  PrinterRecord* Printer() {
-    printer_ = PrinterNewDefault();
-    EXPECT_NE(printer_, nullptr);
-    if (!printer_) return nullptr;
-    HostDevNames names = *printer_->names;
-    HostDevMode mode = *printer_->mode;
-    std::strcpy(names.output, Output().c_str());
-    HostDevModeSetPaper(&mode, HostPaperLetter);
-    PrinterTakeContext(printer_, HostPrinterDcNew(&names, &mode), &names, &mode);
-    setup_ = PageSetupNew(printer_);
+  // The printer, and a page with a box on it.
+  PrinterRecord* PrinterAndPage() {
+    if (!Printer()) return nullptr;
     CanvasItem* box = CanvasNewItem(&canvas_, &BoxItemKind, Point16{100, 100});
     static_cast<BoxItemData*>(box->data)->rect = Rect16{100, 100, 200, 200};
     BoxItemSetThickness(&canvas_, box, 2);
     return printer_;
   }
-  std::filesystem::path Output() const { return root_ / "out.pdf"; }
 
   static PrintStatusWindowParts Parts() { return PrintStatusWindowGetParts(); }
   static bool Visible(const ControlRecord* c) { return c && (c->flags & ControlVisible); }
@@ -102,11 +72,6 @@ class PrintStatusTest : public PageItemsTest {
     HostHeadlessMouseButton(0, true, x, y);
     HostHeadlessMouseButton(0, false, x, y);
   }
-
-  static inline PrintStatusTest* gSelf = nullptr;
-  std::filesystem::path root_;
-  PrinterRecord* printer_ = nullptr;
-  PageSetup* setup_ = nullptr;
 };
 
 TEST_F(PrintStatusTest, TheWindowIsLaidOutAsGiven) {
@@ -272,7 +237,7 @@ TEST_F(PrintStatusTest, AGeometryTextThatIsDamagedGivesTheStandardWindow) {
 // once and left queued, the abort procedure takes it while the driver writes the page (the job itself runs no
 // event step). Either way the job ends with the aborted alert, the window closed and no file.
 TEST_F(PrintStatusTest, CancelDuringARealJobSendsOneAbort) {
-  ASSERT_NE(Printer(), nullptr);
+  ASSERT_NE(PrinterAndPage(), nullptr);
   HostPrintTickEveryCallForTest(true);
   struct Case {
     const char* how;
@@ -324,7 +289,7 @@ TEST_F(PrintStatusTest, CancelDuringARealJobSendsOneAbort) {
 // The pole's timer runs inside the job's event steps (the clock moved on while the page was drawn) and stops
 // when the job is done; the window stays until Ok.
 TEST_F(PrintStatusTest, ThePoleTurnsDuringTheJobAndStopsWhenDone) {
-  ASSERT_NE(Printer(), nullptr);
+  ASSERT_NE(PrinterAndPage(), nullptr);
   PrintStatusSetChangedHook([] {
     const PrintStatus* s = PrintStatusGet();
     if (s->lines[1] && std::string(s->lines[1]).rfind("Finishing up", 0) == 0) {

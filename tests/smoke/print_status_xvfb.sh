@@ -28,19 +28,11 @@ done
 python3 - "$out/during.ppm" "$out/done.ppm" <<'PY'
 import sys
 
-def read_ppm(path):
-    data = open(path, 'rb').read()
-    fields, at = [], 0
-    while len(fields) < 4:
-        while data[at:at + 1].isspace(): at += 1
-        if data[at:at + 1] == b'#':
-            while data[at:at + 1] not in (b'\n', b''): at += 1
-            continue
-        start = at
-        while not data[at:at + 1].isspace(): at += 1
-        fields.append(data[start:at])
-    assert fields[0] == b'P6', fields[0]
-    return int(fields[1]), int(fields[2]), data[at + 1:]
+def read_ppm(path):  # xwdtopnm writes "P6\nW H\n255\n" and the pixels
+    magic, size, _, pixels = open(path, 'rb').read().split(b'\n', 3)
+    assert magic == b'P6', magic
+    w, h = map(int, size.split())
+    return w, h, pixels
 
 w, h, during = read_ppm(sys.argv[1])
 w2, h2, done = read_ppm(sys.argv[2])
