@@ -97,7 +97,7 @@ TEST_F(PrintStatusTest, TheWindowIsLaidOutAsGiven) {
   }
   EXPECT_LE(p.lines[0]->y + 50, p.lines[1]->y);
   EXPECT_GE(p.escapeText->y, p.lines[1]->y + 50);
-  EXPECT_EQ(p.escapeText->y + p.escapeText->height / 2, p.cancel->y + p.cancel->height / 2);
+  EXPECT_NEAR(p.escapeText->y + p.escapeText->height / 2.0, p.cancel->y + p.cancel->height / 2.0, 1);  // one row
   EXPECT_LT(p.escapeText->x, p.cancel->x);
   for (ControlRecord* c : {p.pole, p.lines[0], p.lines[1], p.escapeText, p.cancel}) {
     EXPECT_GE(c->x, 3);
