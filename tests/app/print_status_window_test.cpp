@@ -22,6 +22,7 @@
 #include "host/raster/surface.h"
 #include "host/window/headless_backend.h"
 #include "host/window/keyboard.h"
+#include "host/window/window.h"
 #include "platform/events/timer_queue.h"
 #include "tests/app/page_print_fixture.h"
 
@@ -209,6 +210,40 @@ TEST_F(PrintStatusTest, TheStatesByKeysAndClicks) {
       EXPECT_EQ(TimerQueueCount(), timers + (w.running ? 1 : 0));
     }
   }
+}
+
+// The job draws on the print page between its calls: every call leaves the caller's port and style as they
+// were, and Bring to front raises the window over one shown after it.
+TEST_F(PrintStatusTest, EveryCallKeepsTheCallersPortAndStyle) {
+  MonoPort(40, 40);
+  PortUseStyle(StyleDialogText);
+  struct Case {
+    const char* what;
+    void (*call)();
+  };
+  const Case cases[] = {
+      {"show", [] { PrintStatusShow(); }},
+      {"set line", [] { PrintStatusSetLine(1, "Cleanly printing"); }},
+      {"bring to front", [] { PrintStatusBringToFront(); }},
+      {"cancel", [] { PrintStatusCancel(); }},
+      {"done", [] { PrintStatusDone(); }},
+      {"close", [] { PrintStatusClose(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.call();
+    EXPECT_EQ(PortCurrent(), &port_->port);
+    EXPECT_EQ(PortCurrentStyle(), StyleDialogText);
+  }
+  PrintStatusShow();
+  // A top-level window shown over it (the status window is one too: modal windows are).
+  WindowRecord* other = WindowCreateAt(nullptr, "other", WindowFlagPopup | WindowFlagEraseWhite, 300, 200, 200, 200);
+  WindowShowFront(other);
+  ASSERT_EQ(HostGetTopWindow(nullptr), other->window);
+  PrintStatusBringToFront();
+  EXPECT_EQ(HostGetTopWindow(nullptr), Parts().window->window);
+  PrintStatusClose();
+  WindowDestroy(other);
 }
 
 TEST_F(PrintStatusTest, AGeometryTextThatIsDamagedGivesTheStandardWindow) {
