@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "app/page_setup.h"
+#include "app/print_status_window.h"
+#include "controls/stack_box.h"
 #include "controls/alert.h"
 #include "graphing/graph_scheduler.h"
 #include "platform/graphics/bitmap_port.h"
@@ -40,6 +42,9 @@ void SetLineFormatted(int16_t line, int32_t id, const char* name) {
   PrintStatusSetLine(line, text);
   StrFree(text);
 }
+
+// The record is the state; the window (when the control kit is there to make one) shows it.
+bool HasWindowKit() { return StackBox != nullptr; }
 
 void RestorePort(GraphicsPort* target) {
   if (target)
@@ -125,26 +130,35 @@ void PrintStatusShow() {
   PrintStatusClose();
   gStatus.shown = true;
   gStatus.cancelVisible = true;
-  PrintStatusSetLine(0, StringGetById(kPrintingDocument));
+  gStatus.lines[0] = StrDuplicate(StringGetById(kPrintingDocument));
+  gStatus.lines[1] = StrDuplicate("");
+  if (HasWindowKit()) PrintStatusWindowOpen();
+  Changed();
 }
 
 void PrintStatusSetLine(int16_t line, const char* text) {
-  if (line < 0 || line > 1) return;
+  if (line < 0 || line > 1 || !gStatus.shown) return;
   StrFree(gStatus.lines[line]);
   gStatus.lines[line] = StrDuplicate(text ? text : "");
+  PrintStatusWindowSync();
   Changed();
 }
 
 void PrintStatusDone() {
+  if (!gStatus.shown) return;
   gStatus.done = true;
   gStatus.cancelVisible = false;
+  PrintStatusWindowSync();
   Changed();
 }
 
 void PrintStatusClose() {
   for (char*& line : gStatus.lines) StrFree(line);
   gStatus = PrintStatus{};
+  PrintStatusWindowClose();
 }
+
+void PrintStatusBringToFront() { PrintStatusWindowBringToFront(); }
 
 void PrintStatusCancel() {
   if (!gStatus.shown || gStatus.done) return;

@@ -20,7 +20,8 @@ bool PagePrint(const ItemCanvas* canvas, const PageSetup* setup, PrinterRecord* 
 // The alert of a failed print step: code 0-13 (others as 11) and the string id of the context text.
 void PagePrintError(int16_t code, int32_t contextId);
 
-// The print-status record; its window shows it. Lines 0 and 1 are the two status texts.
+// The print-status record; its window (app/print_status_window) shows it, made when the control kit is up.
+// Lines 0 and 1 are the two status texts; Done keeps it open until Ok, Close ends it at once.
 struct PrintStatus {
   bool shown;
   bool done;
@@ -33,6 +34,7 @@ void PrintStatusShow();
 void PrintStatusSetLine(int16_t line, const char* text);
 void PrintStatusDone();
 void PrintStatusClose();
+void PrintStatusBringToFront();
 void PrintStatusCancel();  // the Cancel button or Escape: the first press aborts the job
 // Called by the job at each status change (the window redraws); tests cancel from here.
 using PrintStatusChangedFn = void (*)();

@@ -123,8 +123,11 @@ void WindowPaintMain() {
 }
 
 void WindowUpdateNow(WindowRecord* w) {
+  // The window and its native children (buttons, fields), each by its own paint; bounded, should a paint leave
+  // its area invalid.
+  constexpr int kMostPaints = 64;
   HostMsg msg;
-  if (HostPeekMessage(&msg, w->window, HostWmPaint, HostWmPaint, HostPmRemove) && msg.window == w->window)
+  for (int i = 0; i < kMostPaints && HostPeekMessage(&msg, w->window, HostWmPaint, HostWmPaint, HostPmRemove); ++i)
     HostDispatchMessage(&msg);
   // No loop may be running (a long operation paints its progress window itself): the frame goes out now.
   HostDisplayFlush();

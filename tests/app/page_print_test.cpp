@@ -15,43 +15,13 @@
 #include "host/printing/printers.h"
 #include "platform/printing/print_job.h"
 #include "platform/printing/printer_record.h"
-#include "tests/app/page_items_fixture.h"
+#include "tests/app/page_print_fixture.h"
 #include "tests/pdf_tools.h"
 
 namespace {
 
-class PagePrintTest : public PageItemsTest {
+class PagePrintTest : public PagePrintFixture {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "curvix-page-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    HostPrintersUseServer((root_ / "cups.sock").c_str());
-    PageItemsTest::SetUp();
-  }
-  void TearDown() override {
-    PrintStatusSetChangedHook(nullptr);
-    PrintStatusClose();
-    if (setup_) PageSetupFree(setup_);
-    PrinterFree(printer_);
-    PageItemsTest::TearDown();
-    HostPrintersUseServer(nullptr);
-    std::filesystem::remove_all(root_);
-  }
-  // The "PDF file" printer writing into the test's folder.
-  PrinterRecord* Printer() {
-    printer_ = PrinterNewDefault();
-    EXPECT_NE(printer_, nullptr);
-    if (!printer_) return nullptr;
-    HostDevNames names = *printer_->names;
-    HostDevMode mode = *printer_->mode;
-    std::strcpy(names.output, Output().c_str());
-    HostDevModeSetPaper(&mode, HostPaperLetter);
-    PrinterTakeContext(printer_, HostPrinterDcNew(&names, &mode), &names, &mode);
-    setup_ = PageSetupNew(printer_);
-    return printer_;
-  }
-  std::filesystem::path Output() const { return root_ / "out.pdf"; }
   CanvasItem* Box(Rect16 rect, uint16_t thickness) {
     CanvasItem* box = CanvasNewItem(&canvas_, &BoxItemKind, Point16{rect.left, rect.top});
     auto* d = static_cast<BoxItemData*>(box->data);
@@ -66,10 +36,6 @@ class PagePrintTest : public PageItemsTest {
     s.printable = Rect16{0, 0, h, w};
     return s;
   }
-
-  std::filesystem::path root_;
-  PrinterRecord* printer_ = nullptr;
-  PageSetup* setup_ = nullptr;
 };
 
 TEST_F(PagePrintTest, EachAxisFollowsItsOwnResolutionAndNoHandlesArePrinted) {
@@ -133,7 +99,8 @@ TEST_F(PagePrintTest, EachFailingStepGivesItsAlertAndGraphingResumes) {
   EXPECT_EQ(GraphSchedulerState()->pauseCount, paused);
   EXPECT_TRUE(PrintStatusGet()->done);
   EXPECT_STREQ(PrintStatusGet()->lines[1], "The document has been successfully printed.");
-  EXPECT_TRUE(AlertTexts().empty());
+  // No alert: the only modal window is the status window, open until its Ok.
+  EXPECT_EQ(AlertTexts(), (std::vector<std::string>{"Printing Document", "The document has been successfully printed."}));
   EXPECT_TRUE(std::filesystem::exists(Output()));
 }
 
