@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -67,56 +68,67 @@ class ShortArrowTest : public CanvasTest {
   BitmapPort* port_ = nullptr;
 };
 
-// White pixels not reachable from the border through white 4-neighbours.
-int Holes(const Rows& rows) {
-  int h = static_cast<int>(rows.size()), w = static_cast<int>(rows[0].size());
-  std::vector<std::vector<bool>> seen(h, std::vector<bool>(w, false));
-  std::vector<std::pair<int, int>> stack;
-  for (int x = 0; x < w; ++x) stack.push_back({x, 0}), stack.push_back({x, h - 1});
-  for (int y = 0; y < h; ++y) stack.push_back({0, y}), stack.push_back({w - 1, y});
-  while (!stack.empty()) {
-    auto [x, y] = stack.back();
-    stack.pop_back();
-    if (x < 0 || y < 0 || x >= w || y >= h || seen[y][x] || rows[y][x] != '.') continue;
-    seen[y][x] = true;
-    stack.push_back({x + 1, y}), stack.push_back({x - 1, y}), stack.push_back({x, y + 1}), stack.push_back({x, y - 1});
-  }
-  int holes = 0;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) holes += rows[y][x] == '.' && !seen[y][x];
-  return holes;
+// Pixels that differ between two drawings of one size.
+int Differing(const Rows& a, const Rows& b) {
+  int n = 0;
+  for (size_t y = 0; y < a.size(); ++y)
+    for (size_t x = 0; x < a[y].size(); ++x) n += a[y][x] != b[y][x];
+  return n;
 }
 
-// Centre-line pixels from start to end that are not inked: a gap across the arrow.
-int GapsAlong(const Rows& rows, Point16 a, Point16 b) {
-  int gaps = 0;
-  const int steps = 4 * std::max(std::abs(b.h - a.h), std::abs(b.v - a.v)) + 1;
-  for (int i = 0; i <= steps; ++i) {
-    const double t = static_cast<double>(i) / steps;
-    const int x = static_cast<int>(std::floor(a.h + t * (b.h - a.h) + 0.5));
-    const int y = static_cast<int>(std::floor(a.v + t * (b.v - a.v) + 0.5));
-    gaps += rows[y][x] != '#';
-  }
-  return gaps;
+double SegmentDistance(double px, double py, DblPt a, DblPt b) {
+  const double dx = b.x - a.x, dy = b.y - a.y, l = dx * dx + dy * dy;
+  const double t = l > 0 ? std::clamp(((px - a.x) * dx + (py - a.y) * dy) / l, 0.0, 1.0) : 0.0;
+  return std::hypot(px - a.x - t * dx, py - a.y - t * dy);
 }
 
-TEST_F(ShortArrowTest, ArrowsWhoseHeadsMeetAreFilledWithoutGaps) {
+bool InTriangle(double px, double py, const DblPt* t) {
+  auto side = [&](DblPt p, DblPt q) { return (q.x - p.x) * (py - p.y) - (q.y - p.y) * (px - p.x); };
+  const double a = side(t[0], t[1]), b = side(t[1], t[2]), c = side(t[2], t[0]);
+  return (a >= 0 && b >= 0 && c >= 0) || (a <= 0 && b <= 0 && c <= 0);
+}
+
+// Pixels that the arrow's centre shape (the shaft between the heads' bases and the two head triangles, taken
+// from ArrowheadPolygon, not from the outline) grown by the thickness covers well inside, yet left white: a
+// fill rule that cancels overlapping contours shows here. The margin allows for the outline's rounding.
+int MissedInside(const Rows& rows, const ArrowItemData* d) {
+  DblPt shape[10];
+  const int32_t n = ArrowheadPolygon(d->start, d->end, d->headWidth, d->headSize, d->heads, shape);
+  EXPECT_EQ(n, 10);
+  int missed = 0;
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      const double px = x + 0.5, py = y + 0.5;  // a pixel spans x to x + 1 for the rasteriser
+      double distance = SegmentDistance(px, py, shape[0], shape[5]);
+      for (int at : {1, 6}) {
+        if (InTriangle(px, py, shape + at)) distance = 0;
+        for (int i = 0; i < 3; ++i)
+          distance = std::min(distance, SegmentDistance(px, py, shape[at + i], shape[at + (i + 1) % 3]));
+      }
+      missed += distance <= d->thickness - 0.75 && rows[y][x] != '#';
+    }
+  return missed;
+}
+
+TEST_F(ShortArrowTest, ArrowsWhoseHeadsMeetAreFilledWhole) {
   struct Case {
-    uint16_t size;      // the heads reach 5 x size pixels each above 75 pixels of length, 0.6 x length below
+    uint16_t size;  // the heads reach 5 x size pixels each above 75 pixels of length, 0.2 x size x length below
     int16_t fromLength;
     int16_t toLength;
     double degrees;
     uint16_t thickness, width;
   };
+  // Where the heads meet: about 90 pixels for size 9, 80 for size 8; below that they overlap more and more.
   const Case cases[] = {
-      {9, 70, 96, 0, 1, 3},   {9, 70, 96, 30, 4, 3}, {9, 84, 94, 90, 2, 5},  {9, 84, 94, 135, 1, 1},
-      {8, 74, 84, 0, 3, 3},   {8, 74, 84, 63, 1, 4}, {9, 10, 30, 200, 4, 5}, {9, 1, 6, 45, 1, 3},
+      {9, 80, 100, 135, 1, 3}, {8, 50, 84, 135, 1, 5}, {8, 74, 100, 30, 1, 3}, {9, 70, 96, 0, 2, 3},
+      {9, 44, 60, 135, 4, 5},  {9, 84, 94, 90, 2, 5},  {9, 84, 94, 10, 1, 1}, {8, 74, 84, 63, 3, 4},
+      {8, 8, 30, 135, 4, 5},   {9, 1, 6, 45, 1, 3},
   };
   CanvasItem* arrow = CanvasNewItem(&canvas_, &ArrowItemKind, Point16{80, 80});
   auto* d = static_cast<ArrowItemData*>(arrow->data);
   CanvasDropSelection(&canvas_);
   for (const Case& c : cases)
-    for (int16_t length = c.fromLength; length <= c.toLength; length += 2) {
+    for (int16_t length = c.fromLength; length <= c.toLength; ++length) {
       SCOPED_TRACE(testing::Message() << "size " << c.size << " length " << length << " at " << c.degrees
                                       << " thickness " << c.thickness << " width " << c.width);
       const double r = c.degrees * 3.14159265358979 / 180;
@@ -131,12 +143,10 @@ TEST_F(ShortArrowTest, ArrowsWhoseHeadsMeetAreFilledWithoutGaps) {
       ArrowItemRebuild(arrow);
       ASSERT_EQ(d->contourCount, 3);
 
-      const Rows want = Union(d);
       const Rows drawn = Drawn();
-      EXPECT_EQ(Holes(drawn), 0);
-      EXPECT_EQ(GapsAlong(drawn, d->start, d->end), 0);
-      EXPECT_EQ(drawn, want) << "the fill is the contours' union";
-      EXPECT_EQ(Played(), drawn) << "a recorded picture plays back the same pixels";
+      EXPECT_EQ(MissedInside(drawn, d), 0);
+      EXPECT_EQ(Differing(drawn, Union(d)), 0) << "the contours are added where they overlap, never cancelled";
+      EXPECT_EQ(Differing(Played(), drawn), 0) << "a recorded picture plays back the same pixels";
     }
 }
 
