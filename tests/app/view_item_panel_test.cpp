@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,9 @@
 #include "controls/popup_menu.h"
 #include "controls/text_popup.h"
 #include "controls/up_down_arrows.h"
+#include "host/raster/device.h"
+#include "host/raster/surface_file.h"
+#include "host/window/compositor.h"
 #include "platform/events/cursor_state.h"
 #include "platform/text/str.h"
 #include "platform/windows/window_record.h"
@@ -72,6 +76,14 @@ class ViewPanelTest : public PageItemsTest {
   }
   static std::string Label(ControlRecord* label) { return reinterpret_cast<const char*>(ItemLabelValue(label)); }
   uint32_t Listeners() const { return CallbackListCount(&graph_->listeners); }
+  // A look at the panel: CURVIX_VIEW_PANEL_SHOTS=dir writes the screen there.
+  static void Shot(const char* name) {
+    if (const char* dir = std::getenv("CURVIX_VIEW_PANEL_SHOTS")) {
+      Settle();
+      HostDisplayFlush();
+      HostSurfaceWriteFile(HostScreen()->surface, (std::string(dir) + "/" + name).c_str());
+    }
+  }
 
   // A placed item of the view, picked on the canvas (the canvas switches to Select).
   static CanvasItem* Picked(ItemCanvas* canvas, ViewWindow* view, double scale) {
@@ -121,6 +133,7 @@ TEST_F(ViewPanelTest, WithoutAPickedItemThePanelChoosesTheViewTheToolDraws) {
   CanvasActivate(canvas, false);
   CanvasActivate(canvas, true);
   EXPECT_EQ(CursorGetKind(), CursorCross);
+  Shot("defaults.ppm");
   CheckBoxSetValue(ViewItemPanelEnforce(other), 0, true);
   EXPECT_EQ(ViewItemDefaults()->enforceMinimum, 0);
   EXPECT_EQ(CheckBoxValue(ViewItemPanelEnforce(canvas)), 0);
@@ -230,6 +243,7 @@ TEST_F(ViewPanelTest, APickedItemShowsItsViewItsScalingAndItsFlag) {
 
   GraphRenameView(graph_, view, "Shown");
   EXPECT_EQ(Label(ViewItemPanelViewName(canvas)), "Shown");
+  Shot("picked.ppm");
 
   // Its view's removal takes the item and its panel.
   GraphDeleteView(view);
