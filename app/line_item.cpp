@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "app/doc_context_standin.h"
 #include "app/doc_encoding.h"
@@ -9,6 +10,7 @@
 #include "app/item_geometry.h"
 #include "app/line_item_panels.h"
 #include "platform/containers/byte_stream.h"
+#include "platform/graphics/draw_primitives.h"
 #include "platform/graphics/draw_style.h"
 #include "platform/graphics/point_arrays.h"
 #include "platform/memory/memory.h"
@@ -22,11 +24,25 @@ LineItemData* Line(CanvasItem* item) { return static_cast<LineItemData*>(item->d
 ArrowItemData* Arrow(CanvasItem* item) { return static_cast<ArrowItemData*>(item->data); }
 
 // Replaces an outline and sets the bounds to its bounding box.
-void SetOutline(CanvasItem* item, Point16** outline, uint16_t* outlineCount, Point16* points, int32_t count) {
-  MemFree(*outline);
-  *outline = points;
-  *outlineCount = static_cast<uint16_t>(count);
+template <typename Data>
+void SetOutline(CanvasItem* item, Data* d, Point16* points, int32_t count, const uint16_t* sizes, uint16_t contours) {
+  MemFree(d->outline);
+  d->outline = points;
+  d->outlineCount = static_cast<uint16_t>(count);
+  d->contourCount = contours;
+  for (uint16_t k = 0; k < LineContoursMost; ++k) d->contourSizes[k] = k < contours ? sizes[k] : 0;
   RectBoundPoints(count, points, &item->bounds);
+}
+
+// Twice the signed area; positive for a contour running clockwise on the screen.
+int64_t TwiceArea(int32_t count, const Point16* points) {
+  int64_t sum = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    const Point16& a = points[i];
+    const Point16& b = points[(i + 1) % count];
+    sum += int64_t{a.h} * b.v - int64_t{b.h} * a.v;
+  }
+  return sum;
 }
 
 uint16_t InRange(uint16_t value, uint16_t lo, uint16_t hi, uint16_t fallback) {
@@ -40,15 +56,17 @@ struct Ends {
   Point16* end;
   Point16* outline;
   uint16_t outlineCount;
+  uint16_t contourCount;
+  const uint16_t* contourSizes;
 };
 
 Ends EndsOf(CanvasItem* item) {
   if (item->kind == &ArrowItemKind) {
     ArrowItemData* d = Arrow(item);
-    return {&d->start, &d->end, d->outline, d->outlineCount};
+    return {&d->start, &d->end, d->outline, d->outlineCount, d->contourCount, d->contourSizes};
   }
   LineItemData* d = Line(item);
-  return {&d->start, &d->end, d->outline, d->outlineCount};
+  return {&d->start, &d->end, d->outline, d->outlineCount, d->contourCount, d->contourSizes};
 }
 
 void Rebuild(CanvasItem* item) {
@@ -60,7 +78,12 @@ void Draw(ItemCanvas* canvas, CanvasItem* item, uint8_t maskPass) {
   Ends e = EndsOf(item);
   DrawStyle* previous = PortCurrentStyle();
   if (!maskPass) PortUseStyle(StyleStandard);
-  CanvasFillPolygon(canvas, e.outlineCount, e.outline);
+  if (e.outlineCount > 0) {
+    auto* points = static_cast<Point16*>(MemAlloc(e.outlineCount * static_cast<int32_t>(sizeof(Point16))));
+    CanvasPointsToWindow(canvas, e.outlineCount, e.outline, points);
+    DrawPolyPolygonFillWinding(e.contourCount, e.contourSizes, points);
+    MemFree(points);
+  }
   if (item == canvas->selection) {
     HandleDrawAt(canvas, *e.start, maskPass);
     HandleDrawAt(canvas, *e.end, maskPass);
@@ -89,9 +112,18 @@ int16_t LineHitTest(ItemCanvas* canvas, CanvasItem* item, Point16 p) {
   return EndsHitTest(canvas, item, p, GeomSegmentDistance(Line(item)->start, Line(item)->end, p));
 }
 
+// The distance to the nearest edge of the arrow's contours.
 int16_t ArrowHitTest(ItemCanvas* canvas, CanvasItem* item, Point16 p) {
   ArrowItemData* d = Arrow(item);
-  return EndsHitTest(canvas, item, p, GeomPolylineDistance(d->outlineCount, d->outline, p));
+  int16_t distance = 0x7FFF;
+  const Point16* contour = d->outline;
+  for (uint16_t k = 0; k < d->contourCount; contour += d->contourSizes[k], ++k) {
+    const uint16_t n = d->contourSizes[k];
+    if (n == 0) continue;
+    distance = std::min(distance, GeomPolylineDistance(n, contour, p));
+    distance = std::min(distance, GeomSegmentDistance(contour[n - 1], contour[0], p));
+  }
+  return EndsHitTest(canvas, item, p, distance);
 }
 
 void RefreshBounds(ItemCanvas*, CanvasItem* item) {
@@ -136,7 +168,7 @@ void LineDispose(CanvasItemList*, CanvasItem* item) {
 
 void LineInit(ItemCanvas*, CanvasItem* item, Point16 p) {
   auto* d = static_cast<LineItemData*>(MemAlloc(sizeof(LineItemData)));
-  *d = LineItemData{p, p, gLineDefaults.thickness, 0, nullptr};
+  *d = LineItemData{p, p, gLineDefaults.thickness, 0, nullptr, 0, {}};
   item->data = d;
   LineItemRebuild(item);
 }
@@ -160,7 +192,7 @@ bool LineRead(ItemCanvas*, CanvasItem* item, DocumentReader* reader) {
   return !ByteStreamFailed(reader->header);
 }
 
-void LineClassInit() { gLineDefaults = LineItemData{{0, 0}, {0, 0}, 1, 0, nullptr}; }
+void LineClassInit() { gLineDefaults = LineItemData{{0, 0}, {0, 0}, 1, 0, nullptr, 0, {}}; }
 
 // --- Arrow ---------------------------------------------------------------------------------------------------
 
@@ -177,6 +209,7 @@ void ArrowInit(ItemCanvas*, CanvasItem* item, Point16 p) {
   d->end = p;
   d->outlineCount = 0;
   d->outline = nullptr;
+  d->contourCount = 0;
   item->data = d;
   ArrowItemRebuild(item);
 }
@@ -208,7 +241,7 @@ bool ArrowRead(ItemCanvas*, CanvasItem* item, DocumentReader* reader) {
 }
 
 void ArrowClassInit() {
-  gArrowDefaults = ArrowItemData{{0, 0}, {0, 0}, 1, 3, 3, ArrowHeadEnd, 0, nullptr};
+  gArrowDefaults = ArrowItemData{{0, 0}, {0, 0}, 1, 3, 3, ArrowHeadEnd, 0, nullptr, 0, {}};
 }
 
 }  // namespace
@@ -250,25 +283,65 @@ int32_t ArrowheadPolygon(Point16 start, Point16 end, uint16_t w, uint16_t s, uin
   return n;
 }
 
+Point16* ArrowOutline(Point16 start, Point16 end, uint16_t thickness, uint16_t headWidth, uint16_t headSize,
+                      uint16_t heads, int32_t* outCount, uint16_t sizes[LineContoursMost], uint16_t* contours) {
+  DblPt shape[10];
+  const int32_t n = ArrowheadPolygon(start, end, headWidth, headSize, heads, shape);
+  if (n == 2) heads = 0;  // a zero-length arrow has none
+  const int32_t endPart = heads & ArrowHeadStart ? 5 : 1;
+  // The shaft runs between the parts' first points: a head's base, or the end point where there is none.
+  DblPt pieces[LineContoursMost][3];
+  int32_t pieceCounts[LineContoursMost];
+  int32_t count = 0;
+  pieces[count][0] = shape[0];
+  pieces[count][1] = shape[endPart];
+  pieceCounts[count++] = 2;
+  // A head is the triangle of its two wings and its tip.
+  for (int32_t at : {heads & ArrowHeadStart ? 1 : -1, heads & ArrowHeadEnd ? endPart + 1 : -1}) {
+    if (at < 0) continue;
+    for (int32_t i = 0; i < 3; ++i) pieces[count][i] = shape[at + i];
+    pieceCounts[count++] = 3;
+  }
+  std::vector<Point16> points;
+  for (int32_t k = 0; k < count; ++k) {
+    DblPt* piece = pieces[k];
+    // The outline lies to the left of travel: a triangle running clockwise on the screen grows outwards.
+    const double turn = (piece[1].x - piece[0].x) * (piece[2].y - piece[0].y) -
+                        (piece[1].y - piece[0].y) * (piece[2].x - piece[0].x);
+    if (pieceCounts[k] == 3 && turn < 0) std::swap(piece[0], piece[2]);
+    int32_t m = 0;
+    DblPt* outline = GeomThickPolylineOutlineD(pieceCounts[k], piece, thickness, &m);
+    Point16* contour = PtArrayFromDoubleFree(m, outline);
+    // Every contour the same way round, so that the winding rule adds them where they overlap.
+    if (TwiceArea(m, contour) < 0) std::reverse(contour, contour + m);
+    points.insert(points.end(), contour, contour + m);
+    sizes[k] = static_cast<uint16_t>(m);
+    MemFree(contour);
+  }
+  *contours = static_cast<uint16_t>(count);
+  *outCount = static_cast<int32_t>(points.size());
+  auto* out = static_cast<Point16*>(MemAlloc(std::max<int32_t>(1, *outCount) * static_cast<int32_t>(sizeof(Point16))));
+  std::copy(points.begin(), points.end(), out);
+  return out;
+}
+
 void LineItemRebuild(CanvasItem* item) {
   LineItemData* d = Line(item);
   Point16 ends[2] = {d->start, d->end};
   int32_t count = 0;
   Point16* outline = GeomThickPolylineOutline(2, ends, d->thickness, &count);
-  SetOutline(item, &d->outline, &d->outlineCount, outline, count);
+  const uint16_t size = static_cast<uint16_t>(count);
+  SetOutline(item, d, outline, count, &size, 1);
 }
 
 void ArrowItemRebuild(CanvasItem* item) {
   ArrowItemData* d = Arrow(item);
-  DblPt shape[10];
-  int32_t n = ArrowheadPolygon(d->start, d->end, d->headWidth, d->headSize, d->heads, shape);
-  // The heads wind so that the left of travel lies inside them; outlined the other way round the offset
-  // goes outside, so a head grows by the thickness as a line's ends do instead of shrinking into slivers
-  // that no fill rule covers.
-  std::reverse(shape, shape + n);
   int32_t count = 0;
-  DblPt* outline = GeomThickPolylineOutlineD(n, shape, d->thickness, &count);
-  SetOutline(item, &d->outline, &d->outlineCount, PtArrayFromDoubleFree(count, outline), count);
+  uint16_t sizes[LineContoursMost];
+  uint16_t contours = 0;
+  Point16* outline = ArrowOutline(d->start, d->end, d->thickness, d->headWidth, d->headSize, d->heads, &count,
+                                  sizes, &contours);
+  SetOutline(item, d, outline, count, sizes, contours);
 }
 
 namespace {

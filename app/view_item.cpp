@@ -7,6 +7,7 @@
 #include "app/doc_encoding.h"
 #include "app/graph.h"
 #include "app/item_common.h"
+#include "app/view_item_panel.h"
 #include "graphing/view/view_window.h"
 #include "platform/containers/byte_stream.h"
 #include "platform/events/cursor_state.h"
@@ -22,6 +23,7 @@
 namespace {
 
 ViewPictureItemData gDefaults;
+Graph* gDefaultsGraph = nullptr;  // the graph of the defaults' view, listened to while there is one
 PageCanvasGraphFn gGraphOf = nullptr;
 
 ViewPictureItemData* Data(CanvasItem* item) { return static_cast<ViewPictureItemData*>(item->data); }
@@ -53,6 +55,7 @@ void Settle(CanvasItem* item) {
   d->rect = ViewItemEnforceMinimum(d->rect, w, h, d->enforceMinimum != 0);
   d->scale = ViewItemScaleOf(d->rect, w, h);
   SetBounds(item);
+  ViewItemPanelShowScale(d->canvas, item);
 }
 
 void Listener(Graph*, int32_t event, ViewWindow* view, WindowRecord*, void* data) {
@@ -211,7 +214,16 @@ bool Read(ItemCanvas* canvas, CanvasItem* item, DocumentReader* reader) {
   return !ByteStreamFailed(in);
 }
 
-void ClassInit() { gDefaults = ViewPictureItemData{nullptr, {0, 0, 0, 0}, {0, 0}, nullptr, 0, 1}; }
+void ClassInit() {
+  ViewItemSetDefaultView(nullptr);
+  gDefaults = ViewPictureItemData{nullptr, {0, 0, 0, 0}, {0, 0}, nullptr, 0, 1};
+}
+
+// The defaults' view is forgotten when it goes, whether or not a panel shows it: the tool would otherwise make
+// items of a freed view.
+void DefaultsListener(Graph*, int32_t event, ViewWindow* view, WindowRecord*, void*) {
+  if (event == GraphEventViewRemoving && view && view == gDefaults.view) ViewItemSetDefaultView(nullptr);
+}
 
 int16_t Grow(int16_t* lo, int16_t* hi, int32_t least) {
   int32_t d = *hi - *lo;
@@ -226,7 +238,30 @@ int16_t Grow(int16_t* lo, int16_t* hi, int32_t least) {
 
 ViewPictureItemData* ViewItemDefaults() { return &gDefaults; }
 
-void ViewItemSetDefaultView(ViewWindow* view) { gDefaults.view = view; }
+void ViewItemSetDefaultView(ViewWindow* view) {
+  if (gDefaultsGraph) GraphRemoveListener(gDefaultsGraph, DefaultsListener, nullptr);
+  gDefaults.view = view;
+  gDefaultsGraph = view ? view->graph : nullptr;
+  if (gDefaultsGraph) GraphAddListener(gDefaultsGraph, DefaultsListener, nullptr);
+}
+
+void ViewItemChooseDefaultView(ViewWindow* view) {
+  ViewItemSetDefaultView(view);
+  SettingsListenersCall(ViewItemPanelRefresh);
+}
+
+void ViewItemSetEnforceMinimum(ItemCanvas* canvas, CanvasItem* item, bool on) {
+  if (!item) {
+    gDefaults.enforceMinimum = on ? 1 : 0;
+    SettingsListenersCall(ViewItemPanelRefresh);
+    return;
+  }
+  CanvasMarkItem(canvas, item);
+  Data(item)->enforceMinimum = on ? 1 : 0;
+  Settle(item);
+  CanvasMarkItem(canvas, item);
+  CanvasFlushMarks(canvas);
+}
 
 void ViewItemPictureSize(const ViewWindow* view, int16_t* width, int16_t* height) {
   if (!view) {
@@ -300,8 +335,11 @@ CanvasItem* ViewItemPlace(ItemCanvas* canvas, Point16 p, double scale, ViewWindo
   return item;
 }
 
+char* ViewItemPercentText(int32_t percent) { return FormatNewString("%d%%%%", percent); }
+
 char* ViewItemScaleText(double scale) {
-  return FormatNewString("%d%%%%", ViewItemRoundHalfDown(scale * 100));
+  const double percent = scale * 100;
+  return ViewItemPercentText(std::isfinite(percent) && std::fabs(percent) < 1e9 ? ViewItemRoundHalfDown(percent) : 0);
 }
 
 double ViewItemStepScale(int32_t percent, int32_t step, int32_t* shown) {
@@ -333,8 +371,8 @@ ItemKind ViewPictureItemKind = {
     .mouseDrag = MouseDrag,
     .mouseUp = MouseUp,
     .key = ItemCommonKey,
-    .showSettings = nullptr,
-    .hideSettings = nullptr,
+    .showSettings = ViewItemShowSettings,
+    .hideSettings = ViewItemHideSettings,
     .activate = Activate,
     .writeItem = Write,
     .readItem = Read,

@@ -21,7 +21,12 @@ struct ViewPictureItemData {
 extern ItemKind ViewPictureItemKind;
 
 ViewPictureItemData* ViewItemDefaults();
-void ViewItemSetDefaultView(ViewWindow* view);  // the view the tool draws (null: the tool makes no items)
+// The view the tool draws (null: the tool makes no items); forgotten when the view is removed.
+void ViewItemSetDefaultView(ViewWindow* view);
+// The same chosen in a settings panel: every canvas showing the defaults refreshes.
+void ViewItemChooseDefaultView(ViewWindow* view);
+// The picked item's enforce-minimum flag (the item settled and repainted) or, with a null item, the defaults'.
+void ViewItemSetEnforceMinimum(ItemCanvas* canvas, CanvasItem* item, bool on);
 CanvasItem* ViewItemPlace(ItemCanvas* canvas, Point16 pagePoint, double scale, ViewWindow* view);
 void ViewItemRescale(ItemCanvas* canvas, CanvasItem* item, double scale);
 
@@ -34,6 +39,7 @@ double ViewItemScaleOf(Rect16 rect, int16_t w, int16_t h);
 int32_t ViewItemRoundHalfDown(double value);
 // "%d%" of scale x 100 (a new string, StrFree), and the scale that the stepped popup gives for p and step d.
 char* ViewItemScaleText(double scale);
+char* ViewItemPercentText(int32_t percent);  // "25%": a new string
 double ViewItemStepScale(int32_t percent, int32_t step, int32_t* shown);
 
 // The graph of a page canvas, installed by the page windows.

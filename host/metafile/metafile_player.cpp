@@ -462,15 +462,20 @@ void Transfer(HostMetafilePlayer* p, const Record& r) {
   }
 }
 
+// The contours of the record filled together, as the format means them.
 void Polygons(HostMetafilePlayer* p, const Record& r) {
   const uint32_t polygons = ParamU(r, 0);
   uint32_t at = 1 + polygons;
+  std::vector<HostPoint> points;
+  std::vector<int32_t> counts;
   for (uint32_t i = 0; i < polygons; ++i) {
     const uint32_t count = ParamU(r, 1 + i);
-    std::vector<HostPoint> points = PointsOf(p, r, at, count);
-    HostPolygon(p->dc, points.data(), static_cast<int32_t>(count));
+    std::vector<HostPoint> contour = PointsOf(p, r, at, count);
+    points.insert(points.end(), contour.begin(), contour.end());
+    counts.push_back(static_cast<int32_t>(count));
     at += 2 * count;
   }
+  if (!counts.empty()) HostPolyPolygon(p->dc, points.data(), counts.data(), static_cast<int32_t>(counts.size()));
 }
 
 void Box(HostMetafilePlayer* p, const Record& r, uint32_t at, HostPoint* a, HostPoint* b) {

@@ -365,14 +365,47 @@ void Polyline(HostDc* dc, const HostPoint* points, int32_t count) {
     Points(r, wmf::kPolyline, points + first, std::min(kMaxCount, count - first));
 }
 
-void Polygon(HostDc* dc, const HostPoint* points, int32_t count) {
-  Recorder* r = Of(dc);
-  Flush(r, dc);
+void FillModeFor(Recorder* r, HostDc* dc) {
   if (HostDcPolyFillMode(dc) != r->fill) {
     r->fill = HostDcPolyFillMode(dc);
     Simple(r, wmf::kSetPolyFillMode, {r->fill == HostPolyFillWinding ? wmf::kPolyFillWinding : wmf::kPolyFillAlternate});
   }
+}
+
+void Polygon(HostDc* dc, const HostPoint* points, int32_t count) {
+  Recorder* r = Of(dc);
+  Flush(r, dc);
+  FillModeFor(r, dc);
   Points(r, wmf::kPolygon, points, std::min(kMaxCount, count));
+}
+
+// The format's own record of contours filled together: the contour count, each contour's point count, then
+// the points of all. Contours past the 16-bit counts are left out, as a polygon's points past them are.
+void PolyPolygon(HostDc* dc, const HostPoint* points, const int32_t* counts, int32_t contours) {
+  Recorder* r = Of(dc);
+  Flush(r, dc);
+  FillModeFor(r, dc);
+  std::vector<int32_t> kept;
+  std::vector<const HostPoint*> starts;
+  int64_t total = 0;
+  const HostPoint* contour = points;
+  for (int32_t k = 0; k < contours && static_cast<int32_t>(kept.size()) < kMaxCount; contour += counts[k], ++k) {
+    const int32_t n = std::min(kMaxCount, counts[k]);
+    if (n < 1 || total + n > kMaxCount) continue;
+    kept.push_back(n);
+    starts.push_back(contour);
+    total += n;
+  }
+  if (kept.empty()) return;
+  size_t at = Begin(r, wmf::kPolyPolygon);
+  r->out.S16(static_cast<int32_t>(kept.size()));
+  for (int32_t n : kept) r->out.S16(n);
+  for (size_t k = 0; k < kept.size(); ++k)
+    for (int32_t i = 0; i < kept[k]; ++i) {
+      r->out.S16(Clamp16(starts[k][i].x));
+      r->out.S16(Clamp16(starts[k][i].y));
+    }
+  End(r, at);
 }
 
 // Figures go with their box last to first, as the format orders them.
@@ -521,7 +554,7 @@ void TextOut(HostDc* dc, int32_t x, int32_t y, const char* text, int32_t length)
   }
 }
 
-const HostDcRecordOps kOps{Destroy, RealizePalette, SetPixel, Polyline, Polygon, Figure,
+const HostDcRecordOps kOps{Destroy, RealizePalette, SetPixel, Polyline, Polygon, PolyPolygon, Figure,
                            FillRect, Blit, StretchDib, TextOut};
 
 bool IsMetafileRecording(const HostDc* dc) { return HostDcIsRecording(dc) && HostDcRecordOpsOf(dc) == &kOps; }

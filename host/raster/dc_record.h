@@ -23,6 +23,8 @@ struct HostDcRecordOps {
   void (*setPixel)(HostDc* dc, int32_t x, int32_t y, HostColor color);
   void (*polyline)(HostDc* dc, const HostPoint* points, int32_t count);
   void (*polygon)(HostDc* dc, const HostPoint* points, int32_t count);
+  // Contours filled together (HostPolyPolygon); null records each contour as a polygon of its own.
+  void (*polyPolygon)(HostDc* dc, const HostPoint* points, const int32_t* counts, int32_t contours);
   // left, top, right, bottom, then the figure's own parameters.
   void (*figure)(HostDc* dc, HostRecordFigure figure, const int32_t* p);
   void (*fillRect)(HostDc* dc, const HostRect* rect, const HostBrush* brush);

@@ -145,27 +145,58 @@ bool HostPolyline(HostDc* dc, const HostPoint* points, int32_t count) {
   return true;
 }
 
+namespace {
+
+// The contours filled together by the context's fill rule, then each outlined with the pen.
+void PaintPolygons(HostDc* dc, const HostPoint* points, const int32_t* counts, int32_t contours) {
+  PaintSource brush;
+  if (DcBrushPaint(dc, dc->brush, &brush)) {
+    HostRect box = DcClipBounds(dc);
+    for (const PolygonRun& run : ShapePolyPolygon(points, counts, contours, box.top, box.bottom,
+                                                  dc->polyFillMode == HostPolyFillWinding))
+      DcFillSpan(dc, run.y, run.x0, run.x1, brush);
+  }
+  std::vector<HostPoint> pixels;
+  const HostPoint* contour = points;
+  for (int32_t k = 0; k < contours; contour += counts[k], ++k) {
+    const int32_t n = counts[k];
+    for (int32_t i = 0; i < n && n >= 2; ++i) {
+      const HostPoint& a = contour[i];
+      const HostPoint& b = contour[(i + 1) % n];
+      std::vector<HostPoint> segment = ShapeLine(a.x, a.y, b.x, b.y);
+      pixels.insert(pixels.end(), segment.begin(), segment.end());
+    }
+  }
+  Stroke(dc, pixels);
+}
+
+}  // namespace
+
 bool HostPolygon(HostDc* dc, const HostPoint* points, int32_t count) {
   if (count < 2) return false;
   if (dc->record) {
     dc->record->polygon(dc, points, count);
     return true;
   }
-  PaintSource brush;
-  if (DcBrushPaint(dc, dc->brush, &brush)) {
-    HostRect box = DcClipBounds(dc);
-    for (const PolygonRun& run : ShapePolygon(points, count, box.top, box.bottom,
-                                                           dc->polyFillMode == HostPolyFillWinding))
-      DcFillSpan(dc, run.y, run.x0, run.x1, brush);
+  PaintPolygons(dc, points, &count, 1);
+  return true;
+}
+
+bool HostPolyPolygon(HostDc* dc, const HostPoint* points, const int32_t* counts, int32_t contours) {
+  if (contours < 1 || !counts || !points) return false;
+  for (int32_t k = 0; k < contours; ++k)
+    if (counts[k] < 0) return false;
+  if (dc->record) {
+    if (dc->record->polyPolygon) {
+      dc->record->polyPolygon(dc, points, counts, contours);
+    } else {
+      const HostPoint* contour = points;
+      for (int32_t k = 0; k < contours; contour += counts[k], ++k)
+        if (counts[k] >= 2) dc->record->polygon(dc, contour, counts[k]);
+    }
+    return true;
   }
-  std::vector<HostPoint> closed(points, points + count);
-  closed.push_back(points[0]);
-  std::vector<HostPoint> pixels;
-  for (size_t i = 0; i + 1 < closed.size(); ++i) {
-    std::vector<HostPoint> segment = ShapeLine(closed[i].x, closed[i].y, closed[i + 1].x, closed[i + 1].y);
-    pixels.insert(pixels.end(), segment.begin(), segment.end());
-  }
-  Stroke(dc, pixels);
+  PaintPolygons(dc, points, counts, contours);
   return true;
 }
 

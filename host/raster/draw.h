@@ -16,6 +16,9 @@ HostColor HostGetPixel(const HostDc* dc, int32_t x, int32_t y);
 
 bool HostPolyline(HostDc* dc, const HostPoint* points, int32_t count);
 bool HostPolygon(HostDc* dc, const HostPoint* points, int32_t count);
+// Several closed contours (counts[k] points each, one after another in points) filled together by the
+// context's fill rule and each outlined with the pen; false for no contour or a negative count.
+bool HostPolyPolygon(HostDc* dc, const HostPoint* points, const int32_t* counts, int32_t contours);
 bool HostRectangle(HostDc* dc, int32_t left, int32_t top, int32_t right, int32_t bottom);
 bool HostRoundRect(HostDc* dc, int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t cornerW,
                    int32_t cornerH);

@@ -145,12 +145,29 @@ bool ShapeInSweep(double t, double a, double sweep) {
 
 std::vector<PolygonRun> ShapePolygon(const HostPoint* points, int32_t count, int32_t clipTop, int32_t clipBottom,
                                      bool winding) {
+  return ShapePolyPolygon(points, &count, 1, clipTop, clipBottom, winding);
+}
+
+std::vector<PolygonRun> ShapePolyPolygon(const HostPoint* points, const int32_t* counts, int32_t contours,
+                                         int32_t clipTop, int32_t clipBottom, bool winding) {
   std::vector<PolygonRun> runs;
-  if (count < 3) return runs;
-  int32_t top = points[0].y, bottom = points[0].y;
-  for (int32_t i = 1; i < count; ++i) {
-    top = std::min(top, points[i].y);
-    bottom = std::max(bottom, points[i].y);
+  // The edges of every contour of at least three points, each contour closed on itself.
+  struct Edge {
+    HostPoint p, q;
+  };
+  std::vector<Edge> edges;
+  int32_t first = 0;
+  for (int32_t k = 0; k < contours; ++k) {
+    const int32_t n = counts[k] > 0 ? counts[k] : 0;
+    if (n >= 3)
+      for (int32_t i = 0; i < n; ++i) edges.push_back({points[first + i], points[first + (i + 1) % n]});
+    first += n;
+  }
+  if (edges.empty()) return runs;
+  int32_t top = edges[0].p.y, bottom = edges[0].p.y;
+  for (const Edge& e : edges) {
+    top = std::min(top, e.p.y);
+    bottom = std::max(bottom, e.p.y);
   }
   top = std::max(top, clipTop);
   bottom = std::min(bottom, clipBottom);
@@ -162,9 +179,9 @@ std::vector<PolygonRun> ShapePolygon(const HostPoint* points, int32_t count, int
   for (int32_t y = top; y < bottom; ++y) {
     double yc = y + 0.5;
     xs.clear();
-    for (int32_t i = 0; i < count; ++i) {
-      const HostPoint& p = points[i];
-      const HostPoint& q = points[(i + 1) % count];
+    for (const Edge& e : edges) {
+      const HostPoint& p = e.p;
+      const HostPoint& q = e.q;
       if (p.y == q.y) continue;
       double y0 = std::min(p.y, q.y), y1 = std::max(p.y, q.y);
       if (yc < y0 || yc >= y1) continue;

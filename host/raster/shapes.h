@@ -49,6 +49,10 @@ struct PolygonRun {
 };
 std::vector<PolygonRun> ShapePolygon(const HostPoint* points, int32_t count, int32_t clipTop, int32_t clipBottom,
                                      bool winding = false);
+// Several closed contours filled together: points holds counts[0] points of the first, then the next...; the
+// fill rule counts the edges of all of them, so overlapping contours of one direction stay filled with winding.
+std::vector<PolygonRun> ShapePolyPolygon(const HostPoint* points, const int32_t* counts, int32_t contours,
+                                         int32_t clipTop, int32_t clipBottom, bool winding = false);
 
 template <typename Fn>
 void ShapeInterior(const RowSpans& shape, Fn fn) {

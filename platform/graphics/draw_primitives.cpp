@@ -217,6 +217,22 @@ void DrawPolygonFillWinding(int32_t count, const Point16* points) {
   HostDcSetPolyFillMode(dc, previous);
 }
 
+void DrawPolyPolygonFillWinding(int32_t contours, const uint16_t* counts, const Point16* points) {
+  HostDc* dc;
+  DrawStyle* style;
+  if (!Ready(&dc, &style) || contours < 1) return;
+  int32_t total = 0;
+  auto* sizes = static_cast<int32_t*>(MemAlloc(contours * static_cast<int32_t>(sizeof(int32_t))));
+  for (int32_t k = 0; k < contours; ++k) total += sizes[k] = counts[k];
+  DevicePoints device(total, points, false);
+  HostPolyFillMode previous = HostDcSetPolyFillMode(dc, HostPolyFillWinding);
+  PortSelectPen(PortNullPen());
+  HostPolyPolygon(dc, device.data(), sizes, contours);
+  PortSelectPen(style->pen);
+  HostDcSetPolyFillMode(dc, previous);
+  MemFree(sizes);
+}
+
 void DrawPolygonFillFrame(int32_t count, const Point16* points, DrawStyle* frame) {
   FillThenFrame(
       frame, [&] { DrawPolygonFill(count, points); }, [&] { DrawPolygonFrame(count, points); });

@@ -49,4 +49,7 @@ void DrawPolygonFillNoPen(int32_t count, const Point16* points);
 // Filled without the pen by the non-zero winding rule, for outlines that overlap themselves (the alternate
 // rule of the other fills would leave the overlaps empty).
 void DrawPolygonFillWinding(int32_t count, const Point16* points);
+// Several contours (counts[k] points each, one after another) filled together without the pen by the non-zero
+// winding rule: where contours of one direction overlap the fill stays whole.
+void DrawPolyPolygonFillWinding(int32_t contours, const uint16_t* counts, const Point16* points);
 void DrawPolygonFillFrame(int32_t count, const Point16* points, DrawStyle* frame);

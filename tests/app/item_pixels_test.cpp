@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -84,11 +85,20 @@ TEST_F(ItemPixelsTest, AnArrowIsFilledWithoutHolesWhereItsOutlineOverlapsItself)
     d->heads = c.heads;
     ArrowItemRebuild(arrow);
 
-    // The alternate rule punches holes into this outline: the test would see a wrong fill.
-    Port(130, 80, false, HostWhite);
-    DrawPolygonFillNoPen(d->outlineCount, d->outline);
-    EXPECT_GT(Holes(PortRows(port_)), 0) << "the outline does not overlap itself: the case proves nothing";
-    BmpFree(port_);
+    // The contours overlap (so a fill rule that does not add them up would punch holes): each filled alone,
+    // some pixels are covered twice.
+    std::vector<int> cover(130 * 80, 0);
+    const Point16* contour = d->outline;
+    for (uint16_t k = 0; k < d->contourCount; contour += d->contourSizes[k], ++k) {
+      Port(130, 80, false, HostWhite);
+      DrawPolygonFillNoPen(d->contourSizes[k], contour);
+      Rows rows = PortRows(port_);
+      for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 130; ++x) cover[y * 130 + x] += rows[y][x] == '#';
+      BmpFree(port_);
+    }
+    EXPECT_GT(std::count_if(cover.begin(), cover.end(), [](int n) { return n > 1; }), 0)
+        << "the contours do not overlap: the case proves nothing";
 
     Port(130, 80, false, HostWhite);
     CanvasDrawRect(&canvas_, Rect16{0, 0, 80, 130});
