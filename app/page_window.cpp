@@ -208,7 +208,7 @@ void NameDone(ControlRecord* field, KeyRecord*) {
 void NameResized(ControlRecord* field, int16_t w, int16_t h) {
   EditFieldOpResize(field, w, h);
   auto* page = static_cast<PageWindow*>(field->userData);
-  if (page && page->window && !page->freeing) PageWindowRelayout(page);
+  if (page && page->built && !page->freeing) PageWindowRelayout(page);
 }
 
 ControlRecord* NewBar(PageWindow* page) {
@@ -255,7 +255,7 @@ PageWindow* OwnerOf(ItemCanvas* canvas) { return PageOfCanvas(canvas); }
 
 void CanvasChanged(ItemCanvas* canvas) {
   PageWindow* page = OwnerOf(canvas);
-  if (!page || !page->window || page->freeing) return;
+  if (!page || !page->built || page->freeing) return;
   PageWindowRelayout(page);
   ControlInvalidate(page->root);
 }
@@ -479,6 +479,7 @@ PageWindow* PageWindowNew(Graph* graph) {
   PageWindowRelayout(page);
   CanvasSetOrigin(&page->canvas, Point16{Hold16(page->pane->x + kCanvasInset), Hold16(page->pane->y + kCanvasInset)});
   SetupBars(page);
+  page->built = 1;
   return page;
 }
 
