@@ -16,6 +16,9 @@
 #include "controls/popup_menu.h"
 #include "controls/scroll_bar.h"
 #include "host/printing/device_mode.h"
+#include "host/raster/surface_file.h"
+#include "host/raster/device.h"
+#include "host/window/compositor.h"
 #include "host/printing/printer_dc.h"
 #include "host/printing/printers.h"
 #include "platform/printing/printer_record.h"
@@ -87,6 +90,15 @@ class PageWindowTest : public GraphTest {
     Settle();
   }
 
+  // The screen into $CURVIX_PAGE_WINDOW_SHOTS/name, to look at.
+  static void Shot(const char* name) {
+    if (const char* dir = std::getenv("CURVIX_PAGE_WINDOW_SHOTS")) {
+      Settle();
+      HostDisplayFlush();
+      HostSurfaceWriteFile(HostScreen()->surface, (std::string(dir) + "/" + name).c_str());
+    }
+  }
+
   static int CountKind(const PageWindow* page, const ItemKind* kind) {
     int n = 0;
     for (uint16_t i = 0; i < page->items->count; ++i) n += page->items->items[i]->kind == kind;
@@ -154,6 +166,7 @@ TEST_F(PageWindowTest, RelayoutSharesTheWindowBetweenToolbarPanePaletteAndBars) 
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
     SetContentSize(page, c.width, c.height);
+    if (c.width == 457) Shot("page_457x389.png");
     ASSERT_EQ(page->window->geometry.contentWidth, c.width);
     ASSERT_EQ(page->window->geometry.contentHeight, c.height);
     const int16_t bar = page->vScroll->width, barH = page->hScroll->height;
@@ -422,6 +435,8 @@ TEST_F(PageWindowTest, TheActiveViewPlacesItselfOnANewPageAndItsRemovalTakesTheP
     EXPECT_GE(item->bounds.top, part.top - 1);
     EXPECT_LE(item->bounds.bottom, part.bottom + 1);
   }
+  Shot("page_with_view.png");
+
   // The page window is now in front: the view's placement is no longer registered.
   PageWindow* later = NewPage(1);
   ASSERT_NE(later, nullptr);
