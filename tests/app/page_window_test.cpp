@@ -9,7 +9,10 @@
 
 #include "app/formula_item.h"
 #include "app/item_kinds.h"
+#include "app/page_pane.h"
 #include "app/page_setup.h"
+#include "app/page_tools.h"
+#include "app/box_item.h"
 #include "app/view_item.h"
 #include "controls/busy_cursor.h"
 #include "controls/edit_field.h"
@@ -450,6 +453,63 @@ TEST_F(PageWindowTest, TheActiveViewPlacesItselfOnANewPageAndItsRemovalTakesTheP
   EXPECT_EQ(CountKind(page, &ViewPictureItemKind), 0);
   EXPECT_EQ(CountKind(later, &ViewPictureItemKind), 0);
   EXPECT_EQ(CountKind(page, &FormulaItemKind), 2);
+}
+
+TEST_F(PageWindowTest, ThePageToolsActOnTheirPageThroughTheOpsTable) {
+  PageWindow* page = NewPage();
+  ASSERT_NE(page, nullptr);
+  ItemCanvas* canvas = &page->canvas;
+  const int16_t paneBefore = page->paneWidth;
+
+  // Margins: its panel goes into the palette column (the pane gives way), the pane shows the handles, and a
+  // typed value sets the page's margin.
+  CanvasSelectTool(canvas, ToolMargins);
+  ASSERT_NE(canvas->settingsPanel, nullptr);
+  EXPECT_TRUE(ControlIsWithin(canvas->settingsPanel, page->paletteColumn));
+  EXPECT_TRUE(PagePaneHandlesShown(page->pane));
+  EXPECT_EQ(page->paneWidth,
+            std::max(100, page->window->geometry.contentWidth - page->paletteColumn->width - page->vScroll->width - 8));
+  EXPECT_LE(page->paneWidth, paneBefore);
+  struct Field {
+    int16_t field;
+    const char* text;
+    int16_t Rect16::*side;
+    int16_t expected;
+  };
+  const Field fields[] = {{0, "1", &Rect16::left, 72}, {1, "0.5", &Rect16::right, 36}, {2, "1.25", &Rect16::top, 90},
+                          {3, "0.25", &Rect16::bottom, 18}};
+  for (const Field& f : fields) {
+    SCOPED_TRACE(f.text);
+    MarginsToolSetFieldText(canvas, f.field, f.text);
+    EXPECT_EQ(page->setup->margins.*f.side, f.expected);
+  }
+  CanvasSelectTool(canvas, ToolSelect);
+  EXPECT_FALSE(PagePaneHandlesShown(page->pane));
+
+  // Resolution: the printer refuses every change, so the stored pair stays the printer's own.
+  CanvasSelectTool(canvas, ToolResolution);
+  const int16_t rx = page->setup->resolutionX, ry = page->setup->resolutionY;
+  ResolutionToolStep(canvas, 1);
+  EXPECT_EQ(page->setup->resolutionX, rx);
+  EXPECT_EQ(page->setup->resolutionY, ry);
+
+  // Page Size: a drag moves the printer page and the pinned items with it; the others stay.
+  CanvasSelectTool(canvas, ToolPageSize);
+  CanvasItem* loose = CanvasNewItem(canvas, &BoxItemKind, Point16{100, 100});
+  CanvasItem* pinned = CanvasNewItem(canvas, &BoxItemKind, Point16{200, 200});
+  CanvasPinItem(canvas, pinned);
+  const Rect16 looseBefore = loose->bounds, pinnedBefore = pinned->bounds, paperBefore = page->setup->paper;
+  PageDragBegin(canvas, Point16{50, 50});
+  EXPECT_TRUE(PagePanePrintableShown(page->pane));  // shown for the drag
+  PageDragStep(canvas, Point16{62, 41});
+  PageDragEnd(canvas);
+  EXPECT_FALSE(PagePanePrintableShown(page->pane));
+  EXPECT_EQ(loose->bounds.left, looseBefore.left);
+  EXPECT_EQ(pinned->bounds.left, pinnedBefore.left + 12);
+  EXPECT_EQ(pinned->bounds.top, pinnedBefore.top - 9);
+  EXPECT_EQ(page->setup->paper.left, paperBefore.left + 12);
+  EXPECT_EQ(page->setup->paper.top, paperBefore.top - 9);
+  CanvasSelectTool(canvas, ToolSelect);
 }
 
 }  // namespace
