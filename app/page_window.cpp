@@ -122,6 +122,8 @@ void MoveOrigin(PageWindow* page, int16_t x, int16_t y) {
   const int16_t dx = Hold16(x - page->canvas.originX), dy = Hold16(y - page->canvas.originY);
   if (!dx && !dy) return;
   CanvasSetOrigin(&page->canvas, Point16{x, y});
+  // A hidden window is not scrolled: the scroll would paint it, and showing it would then only erase it.
+  if (page->window->showCount <= 0) return;
   PortSetWindow(page->window);
   WinScrollArea(PaneBounds(page), dx, dy);
 }
@@ -519,6 +521,7 @@ void PageWindowRename(PageWindow* page, const char* name) {
 void PageWindowShow(PageWindow* page) {
   if (!page || !page->window) return;
   WindowShowFront(page->window);
+  WinInvalidateAll(page->window);
 }
 
 void PageWindowRelayout(PageWindow* page) {

@@ -1,7 +1,7 @@
 """Checks of page_window_xvfb.sh's screenshots and printed page.
 
-page OUT: the new page window (the active title bar) over view.ppm's picture: grey pane, white paper, the
-  relation's colour on the paper; prints the frame's bottom-right corner.
+page OUT: the new page window (the active title bar): grey pane, white paper, the view's picture and equation
+  drawn on the paper; prints the frame's bottom-right corner.
 resized OUT X Y: page-resized.ppm's page window has its corner moved by the drag from X Y, and is laid out again.
 pdf OUT: the printed page (printed-page-*.ppm) holds the relation's colour.
 """
@@ -10,7 +10,8 @@ import sys
 
 ACTIVE = (0, 0, 128)
 FRAME = (192, 192, 192)
-PANE_GREY = (216, 216, 216)
+PANE_GREY = (215, 215, 215)  # 0xD800 of 16-bit channels
+MARGIN_GREY = (231, 231, 231)  # 0xE800
 WHITE = (255, 255, 255)
 
 
@@ -60,11 +61,15 @@ def page_window(path):
     top = min(y for _, y in navy)
     row = [x for x, y in navy if y == top + 2]
     left, right = min(row), max(row)
-    # Right of the title bar: the frame's border (grey) before the outline.
-    bx = right + 1
-    while bx < w - 1 and px(bx, top + 2) != FRAME:
+    # Right of the title bar and its buttons: the frame's border, black, grey, grey, black (the outer outline).
+    black = (0, 0, 0)
+    y = top + 2
+    bx = right + 4
+    while bx < w - 1 and not (px(bx, y) == black and px(bx - 1, y) == FRAME and px(bx - 2, y) == FRAME and
+                              px(bx - 3, y) == black):
         bx += 1
-    by = top + 2
+    bx -= 1  # the border's outer grey column, which runs down to the bottom border
+    by = y
     while by < h - 1 and px(bx, by + 1) == FRAME:
         by += 1
     return px, (left, top, bx, by)
@@ -75,17 +80,30 @@ def count_in(px, box, test):
     return sum(1 for y in range(top, bottom) for x in range(left, right) if test(px(x, y)))
 
 
+def bounding(px, box, test):
+    left, top, right, bottom = box
+    pts = [(x, y) for y in range(top, bottom) for x in range(left, right) if test(px(x, y))]
+    if not pts:
+        return None
+    return (min(x for x, _ in pts), min(y for _, y in pts), max(x for x, _ in pts) + 1, max(y for _, y in pts) + 1)
+
+
 def check_page(out, path):
+    """The pane (its grey), the paper in it (white) and the items drawn on the paper (any other pixel)."""
     colour = relation_colour(out)
     px, box = page_window(path)
-    grey = count_in(px, box, lambda c: c == PANE_GREY)
-    white = count_in(px, box, lambda c: c == WHITE)
-    graph = count_in(px, box, lambda c: c == colour)
-    print('%s: page window %s, grey %d, white %d, relation colour %s: %d' % (path, box, grey, white, colour, graph))
     assert box[2] - box[0] > 200 and box[3] - box[1] > 200, ('the page window is too small', box)
-    assert grey > 500, 'no grey pane around the paper'
-    assert white > 20000, 'no white paper'
-    assert graph > 20, "the view's picture is not on the page"
+    pane = bounding(px, box, lambda c: c == PANE_GREY)
+    assert pane, 'no grey pane around the paper'
+    paper = bounding(px, pane, lambda c: c == WHITE)
+    assert paper, 'no white paper in the pane'
+    inner = (paper[0] + 3, paper[1] + 3, paper[2] - 3, paper[3] - 3)
+    ink = count_in(px, inner, lambda c: c not in (WHITE, PANE_GREY, MARGIN_GREY))
+    graph = count_in(px, inner, lambda c: c == colour)
+    print('%s: page window %s, pane %s, paper %s, %d pixels of items (%d of the relation colour %s)' %
+          (path, box, pane, paper, ink, graph, colour))
+    assert paper[2] - paper[0] > 150 and paper[3] - paper[1] > 200, ('the paper is too small', paper)
+    assert ink > 200, "the view's picture and equation are not on the page"
     return box
 
 

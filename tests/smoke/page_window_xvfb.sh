@@ -8,7 +8,8 @@
 # Usage: page_window_xvfb.sh CURVIX LSAN_SUPPRESSIONS OUT_DIR
 set -euo pipefail
 curvix=$1 suppressions=$2 out=$3
-source "$(dirname "$0")/xvfb_common.sh"
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/xvfb_common.sh"
 xvfb_require Xvfb xdotool xwd xwdtopnm python3
 mkdir -p "$out"
 rm -rf "$out"/*.ppm "$out"/*.png "$out/display" "$out/config" "$out/home"
@@ -61,7 +62,7 @@ alive "after New Page"
 shot page
 
 # The page window: the active title bar's extent and the frame's bottom-right corner (for the drag below).
-corner=$(python3 "$(dirname "$0")/page_window_check.py" page "$out")
+corner=$(python3 "$here/page_window_check.py" page "$out")
 echo "page window corner: $corner"
 read -r cx cy <<<"$corner"
 xdotool mousemove "$cx" "$cy"
@@ -76,7 +77,7 @@ xdotool mousemove 1010 750
 sleep 2
 alive "after the page window was resized"
 shot page-resized
-python3 "$(dirname "$0")/page_window_check.py" resized "$out" "$cx" "$cy"
+python3 "$here/page_window_check.py" resized "$out" "$cx" "$cy"
 
 # File > Print... then the Print dialog's OK: the page goes to Document.pdf.
 xdotool key alt+f
@@ -93,7 +94,7 @@ shot printed
 [[ -s $out/home/Document.pdf ]] || { echo "no Document.pdf was printed"; cat "$out/curvix.log"; exit 1; }
 if command -v pdftoppm >/dev/null; then
   pdftoppm -r 72 "$out/home/Document.pdf" "$out/printed-page"
-  python3 "$(dirname "$0")/page_window_check.py" pdf "$out"
+  python3 "$here/page_window_check.py" pdf "$out"
 else
   echo "pdftoppm is not installed: the printed file is not looked into"
 fi
