@@ -3,7 +3,7 @@
 page OUT: the new page window (the active title bar): grey pane, white paper, the view's picture and equation
   drawn on the paper; prints the frame's bottom-right corner.
 resized OUT X Y: page-resized.ppm's page window has its corner moved by the drag from X Y, and is laid out again.
-pdf OUT: the printed page (printed-page-*.ppm) holds the relation's colour.
+pdf OUT: the printed page (printed-page-*.ppm) holds the view's picture above and its equation below.
 """
 import glob
 import sys
@@ -101,7 +101,7 @@ def check_page(out, path):
     ink = count_in(px, inner, lambda c: c not in (WHITE, PANE_GREY, MARGIN_GREY))
     graph = count_in(px, inner, lambda c: c == colour)
     print('%s: page window %s, pane %s, paper %s, %d pixels of items (%d of the relation colour %s)' %
-          (path, box, pane, paper, ink, graph, colour))
+          (path, box, pane, paper, ink, graph, colour), file=sys.stderr)
     assert paper[2] - paper[0] > 150 and paper[3] - paper[1] > 200, ('the paper is too small', paper)
     assert ink > 200, "the view's picture and equation are not on the page"
     return box
@@ -121,11 +121,14 @@ def main():
         pages = sorted(glob.glob(out + '/printed-page*.ppm'))
         assert pages, 'pdftoppm made no page'
         w, h, px = read_ppm(pages[0])
-        ink = sum(1 for y in range(0, h, 2) for x in range(0, w, 2) if px(x, y) != WHITE)
+        # The picture's curve in the upper part, the equation in the lower part (as ViewPlaceOnPage splits it).
+        upper = sum(1 for y in range(0, h * 746 // 1000) for x in range(w) if min(px(x, y)) < 160)
+        lower = sum(1 for y in range(h * 766 // 1000, h) for x in range(w) if min(px(x, y)) < 160)
         near = sum(1 for y in range(h) for x in range(w) if sum(abs(a - b) for a, b in zip(px(x, y), colour)) < 60)
-        print('printed page %dx%d: %d sampled pixels inked, %d near the relation colour %s' % (w, h, ink, near, colour))
-        assert ink > 50, 'the printed page is blank'
-        assert near > 10, "the view's picture is not on the printed page"
+        print('printed page %dx%d: %d inked pixels above, %d below; %d near the relation colour %s' %
+              (w, h, upper, lower, near, colour))
+        assert upper > 100, "the view's picture is not on the printed page"
+        assert lower > 20, "the view's equation is not on the printed page"
     else:
         raise SystemExit('unknown mode ' + mode)
 

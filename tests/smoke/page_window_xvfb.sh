@@ -3,7 +3,7 @@
 # y=x^2 is typed and viewed; with the view active, Graph > New Page opens a page window that holds the view's
 # picture and its equation (screenshot: the grey pane around white paper, the relation's colour on it); its
 # frame dragged to an odd size lays it out again (screenshot); File > Print... and the Print dialog's OK print
-# it to the "PDF file" printer, whose file pdftoppm turns back into pixels with the relation's colour on them.
+# it to the "PDF file" printer, whose file pdftoppm turns back into pixels: the picture above, the equation below.
 # Alt+Ctrl+Q must end the program with status 0 and clean under LeakSanitizer.
 # Usage: page_window_xvfb.sh CURVIX LSAN_SUPPRESSIONS OUT_DIR
 set -euo pipefail
