@@ -57,14 +57,14 @@ struct Graph {
   CallbackList listeners;    // GraphListenerFn pairs, called newest first
   int16_t viewCounter;       // back to 0 when the last view goes
   PtrArray relations;        // Relation*, at most seven
-  PtrArray pages;            // page windows (none yet)
+  PtrArray pages;            // PageWindow*, in order of creation
   MenuItem* fileItem;        // titled with the name; AppAddGraphItem puts it in the File menu
   Menu* menu;
   MenuItem* newRelationItem;
   MenuItem* newViewItem;
   MenuItem* newTicksItem;
   MenuItem* ticksSeparator;
-  MenuItem* newPageItem;  // disabled: pages come later
+  MenuItem* newPageItem;
   MenuItem* pageSeparator;
   MenuItem* relationSeparator;
   MenuItem* viewSeparator;
@@ -151,7 +151,15 @@ void CustomTicksSetValidAll(CustomTicks* ticks, bool valid);
 // Whether a view of the graph has reached the graphing state a tick delay code waits for.
 bool GraphTickStateReached(Graph* graph, int16_t code);
 
-// Print commands: the graph's pages decide what Page Setup... and Print... do (null graph: unbound).
+// Pages. GraphNewPage makes a page (null without a printer), names it "Page #n", lays it out, shows it when flag
+// is set and adds its Graph-menu item; GraphRemovePage forgets a closing page (its item with it).
+struct PageWindow;
+PageWindow* GraphNewPage(Graph* graph, int16_t flag);
+void GraphRemovePage(Graph* graph, PageWindow* page);
+void GraphRenamePage(Graph* graph, PageWindow* page, const char* name);  // the page and its menu item
+
+// Print commands: the graph's pages decide what Page Setup... and Print... do (null graph: unbound): none or
+// two and more show their alerts, a single page takes the command.
 void GraphBindPrintMenu(Graph* graph);
 
 // Windows. GraphPlaceWindow gives the content origin for a new relation or custom-ticks window; GraphArrangeWindows stacks
