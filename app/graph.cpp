@@ -6,6 +6,7 @@
 #include "app/app_shell.h"
 #include "app/pref_values.h"
 #include "app/doc_commands.h"
+#include "app/page_window.h"
 #include "app/preferences_record.h"
 #include "controls/alert.h"
 #include "controls/busy_cursor.h"
@@ -45,6 +46,7 @@ constexpr uint16_t kNewView = 44;
 constexpr uint16_t kNewPage = 45;
 constexpr uint16_t kRelationName = 46;
 constexpr uint16_t kViewName = 47;
+constexpr uint16_t kPageName = 48;
 constexpr uint16_t kNewCustomTicks = 316;
 constexpr uint16_t kTicksName = 317;
 constexpr int16_t kActivateTicksAction = 458;
@@ -138,12 +140,14 @@ void MenuUpdateEnabled(Graph* graph) {
   MenuItemEnable(graph->newRelationItem, graphable);
   MenuItemEnable(graph->newViewItem, graph->relations.count > 0);
   MenuItemEnable(graph->newTicksItem, graphable);
-  MenuItemEnable(graph->newPageItem, false);   // pages come later
+  MenuItemEnable(graph->newPageItem, true);
 }
 
 void NewRelationChosen(void* data) { GraphNewRelation(static_cast<Graph*>(data)); }
 void NewViewChosen(void* data) { GraphNewViewDialog(static_cast<Graph*>(data)); }
 void NewTicksChosen(void* data) { GraphNewCustomTicks(static_cast<Graph*>(data)); }
+void NewPageChosen(void* data) { GraphNewPage(static_cast<Graph*>(data), 1); }
+void PageItemChosen(void* data) { PageWindowShow(static_cast<PageWindow*>(data)); }
 void TicksItemChosen(void* data) { CustomTicksShowWindow(static_cast<CustomTicks*>(data)); }
 
 void RelationItemChosen(void* data) {
@@ -165,7 +169,7 @@ void BuildMenu(Graph* graph) {
   graph->newRelationItem = CommandItem(graph->menu, kNewRelation, NewRelationChosen, graph);
   graph->newViewItem = CommandItem(graph->menu, kNewView, NewViewChosen, graph);
   graph->newTicksItem = CommandItem(graph->menu, kNewCustomTicks, NewTicksChosen, graph);
-  graph->newPageItem = CommandItem(graph->menu, kNewPage, nullptr, nullptr);
+  graph->newPageItem = CommandItem(graph->menu, kNewPage, NewPageChosen, graph);
   graph->ticksSeparator = MenuItemNewSeparator();
   graph->pageSeparator = MenuItemNewSeparator();
   graph->relationSeparator = MenuItemNewSeparator();
@@ -280,12 +284,23 @@ void CountTicksWindowOp(Graph* graph, int16_t delta) {
 
 // --- Print commands ---
 
-void PrintCommandChosen(void* data) {
-  auto* graph = static_cast<Graph*>(data);
-  if (graph->pages.count == 1) return;  // pages come later
+// The graph's single page, or null after the alert for none or for several.
+PageWindow* SinglePage(Graph* graph) {
+  if (graph->pages.count == 1) return static_cast<PageWindow*>(graph->pages.items[0]);
   AlertShow(nullptr, AlertStop, StringListGet(graph->pages.count == 0 ? kNoPages : kManyPages),
             StringListGet(kOk), nullptr, nullptr, nullptr);
+  return nullptr;
 }
+
+void PageSetupChosen(void* data) {
+  if (PageWindow* page = SinglePage(static_cast<Graph*>(data))) PageSetupCommand(&page->canvas);
+}
+
+void PrintChosen(void* data) {
+  if (PageWindow* page = SinglePage(static_cast<Graph*>(data))) PagePrintCommand(&page->canvas);
+}
+
+void RegisterPagePlacementOp(ViewWindow* view) { PageRegisterViewPlacement(view); }
 
 int16_t Extent(int32_t low, int32_t high) { return static_cast<int16_t>(high - low + 1); }
 
@@ -344,6 +359,7 @@ void GraphInstallOps() {
   views.setCurrentGraph = AppSetCurrentGraph;
   views.renameView = GraphRenameView;
   views.bindPrintMenu = GraphBindPrintMenu;
+  views.registerPagePlacement = RegisterPagePlacementOp;
   views.setSaveTarget = ViewSaveTargetOp;
   views.newView = GraphNewView;
   views.openRelationWindow = OpenRelationWindowOp;
@@ -370,6 +386,7 @@ void GraphInstallOps() {
   views.tickSetAt = TickSetAtOp;
   views.openTicksWindow = CustomTicksShowWindow;
   ViewSetGraphOps(&views);
+  PageWindowInstallOps();
 }
 
 // --- Creation and lifetime ---
@@ -397,6 +414,11 @@ void GraphFree(Graph* graph) {
   SaveTargetForget(graph);
   if (AppCurrentGraph() == graph) AppSetCurrentGraph(nullptr);
   AppRemoveGraphItem(graph);
+  while (graph->pages.count > 0) {
+    auto* page = static_cast<PageWindow*>(graph->pages.items[graph->pages.count - 1]);
+    GraphRemovePage(graph, page);
+    PageWindowFree(page);
+  }
   while (graph->views.count > 0) GraphDeleteView(ViewAt(graph, graph->views.count - 1));
   while (graph->relationWindows.count > 0) {
     RelationWindow* win = WindowAt(graph, graph->relationWindows.count - 1);
@@ -440,6 +462,10 @@ void GraphRename(Graph* graph, const char* name) {
     StrFree(viewName);
   });
   for (uint32_t i = 0; i < graph->customTicks.count; ++i) CustomTicksWindowSetTitle(TicksAt(graph, i));
+  for (uint32_t i = 0; i < graph->pages.count; ++i) {
+    auto* page = static_cast<PageWindow*>(graph->pages.items[i]);
+    PageWindowRename(page, page->name);  // the title with the graph's new name
+  }
   MenuItemSetText(graph->fileItem, graph->name);
   StrFree(old);
 }
@@ -818,10 +844,42 @@ bool GraphTickStateReached(Graph* graph, int16_t code) {
 // --- Print commands ---
 
 void GraphBindPrintMenu(Graph* graph) {
-  MenuHandlerFn handler = graph ? PrintCommandChosen : nullptr;
-  AppBindPageSetup(handler, graph);
-  AppBindPrint(handler, graph);
+  AppBindPageSetup(graph ? PageSetupChosen : nullptr, graph);
+  AppBindPrint(graph ? PrintChosen : nullptr, graph);
 }
+
+// --- Pages ---
+
+PageWindow* GraphNewPage(Graph* graph, int16_t flag) {
+  BusyCursorBegin();
+  PageWindow* page = PageWindowNew(graph);
+  if (!page) {
+    BusyCursorEnd();
+    return nullptr;
+  }
+  PtrArrayAppend(&graph->pages, page);
+  char* name = FormatNewString(StringListGet(kPageName), static_cast<int32_t>(graph->pages.count));
+  PageWindowRename(page, name);
+  PageWindowFit(page);
+  if (flag) PageContentsChanged(page);
+  PageWindowShow(page);
+  page->menuItem = MenuItemNew(name);
+  StrFree(name);
+  MenuItemSetHandler(page->menuItem, PageItemChosen, page);
+  MenuSectionInsert(graph, kPages, page->menuItem, graph->pages.count == 1);
+  BusyCursorEnd();
+  return page;
+}
+
+void GraphRemovePage(Graph* graph, PageWindow* page) {
+  const int32_t at = IndexIn(graph->pages, page);
+  if (at < 0) return;
+  PtrArrayRemoveAt(&graph->pages, static_cast<uint32_t>(at));
+  if (page->menuItem) MenuRemoveItem(page->menuItem);
+  if (graph->pages.count == 0) MenuRemoveItem(graph->pageSeparator);
+}
+
+void GraphRenamePage(Graph*, PageWindow* page, const char* name) { PageWindowRename(page, name); }
 
 // --- Placing and arranging ---
 
