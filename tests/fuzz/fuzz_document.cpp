@@ -1,11 +1,18 @@
 // Documents opened as the Open command opens them, on the headless display with every alert answered at
 // once; each graph an input makes is closed after it. The input: one byte (even: a full document, odd: a
 // skeleton), then the file's bytes. Seeds: documents the writer made of graphs of relations on, off and with
-// their windows closed, in Cartesian and polar views, saved at several points of their graphing.
+// their windows closed, in Cartesian and polar views, with pages of items, saved at several points of their
+// graphing.
 #include <string>
 #include <vector>
 
+#include "app/box_item.h"
 #include "app/doc_header.h"
+#include "app/formula_item.h"
+#include "app/line_item.h"
+#include "app/page_window.h"
+#include "app/text_item.h"
+#include "app/view_item.h"
 #include "graphing/graph_status.h"
 #include "platform/containers/byte_stream.h"
 #include "platform/files/file_kind.h"
@@ -28,6 +35,7 @@ struct RelationSeed {
 struct GraphSeed {
   std::vector<RelationSeed> relations;
   std::vector<bool> polarViews;
+  int pages = 0;  // the first holds an item of every kind (two pinned), the others a box
 };
 
 const GraphSeed kSeeds[] = {
@@ -36,7 +44,26 @@ const GraphSeed kSeeds[] = {
      {false, true}},
     {{{"y=x", false, true}}, {false}},
     {{{"x^2+y^2<t^2", true, false}, {"y=x/2", true, false}}, {true}},
+    {{{"y=x^2", true, false}}, {false}, 2},
+    {{}, {}, 1},
 };
+
+// Items of every kind on a page; the view picture shows the graph's first view when there is one.
+void FillPage(PageWindow* page, Graph* graph, bool everyKind) {
+  ItemCanvas* c = &page->canvas;
+  CanvasItem* box = CanvasNewItem(c, &BoxItemKind, Point16{100, 100});
+  if (!everyKind) return;
+  CanvasItem* line = CanvasNewItem(c, &LineItemKind, Point16{20, 30});
+  CanvasNewItem(c, &ArrowItemKind, Point16{40, 50});
+  CanvasItem* text = CanvasNewItem(c, &TextItemKind, Point16{150, 60});
+  TextItemSetText(c, text, "A caption");
+  FormulaItemPlace(c, Point16{200, 200}, 24, 4, "y=x^2");
+  if (graph->views.count) ViewItemPlace(c, Point16{300, 300}, 1.0, static_cast<ViewWindow*>(graph->views.items[0]));
+  CanvasPinItem(c, box);
+  CanvasPinItem(c, line);
+  CanvasDropSelection(c);
+  PageSetMagnification(page, 0.5);
+}
 
 ViewGeometry Region(bool polar) {
   auto* none = static_cast<VariableList*>(MemAlloc(sizeof(VariableList)));
@@ -74,6 +101,8 @@ Graph* Build(const GraphSeed& seed) {
     ViewGeometry g = Region(polar);
     GraphNewView(graph, &g);
   }
+  for (int i = 0; i < seed.pages; ++i)
+    if (PageWindow* page = GraphNewPage(graph, 0)) FillPage(page, graph, i == 0);
   GraphRelease(graph);
   return graph;
 }
