@@ -8,7 +8,9 @@
 #include "app/doc_context.h"
 #include "app/doc_page_section.h"
 #include "app/line_item.h"
+#include "app/page_pane.h"
 #include "app/page_setup.h"
+#include "app/graph.h"
 #include "app/page_window.h"
 #include "platform/text/str.h"
 #include "tests/app/page_items_fixture.h"
@@ -193,42 +195,22 @@ TEST(DocPageRecord, EveryBitFlipIsRefusedOrReadWithinTheChecks) {
   EXPECT_GT(refused, 0);
 }
 
-// Pages without windows in the graph's list, as the writer sees them.
+// Pages of the test's graph, written and read as the Pages section.
 class DocPageSectionTest : public PageItemsTest {
  protected:
   void TearDown() override {
-    for (PageWindow* page : pages_) {
-      PtrArrayRemove(&graph_->pages, page);
-      CanvasDestroy(&page->canvas);
-      CanvasItemListFree(page->items);
-      PageSetupFree(page->setup);
-      delete page;
-    }
+    while (graph_->pages.count) ClosePage(static_cast<PageWindow*>(graph_->pages.items[0]));
     PageItemsTest::TearDown();
   }
 
-  PageWindow* NewPage(const char* name) {
-    auto* page = new PageWindow{};
-    page->graph = graph_;
-    page->name = const_cast<char*>(name);
-    page->magnification = 1;
-    page->items = CanvasItemListNew();
-    CanvasConfig config{};
-    config.toolCount = 10;
-    config.paletteColumns = 2;
-    config.toolTypes = PageToolOrder;
-    config.items = page->items;
-    CanvasInit(&page->canvas, &config);
-    page->setup = PageSetupNew(nullptr);
-    PageSetup* s = page->setup;
-    s->paper = Rect16{0, 0, 792, 612};
-    s->printable = Rect16{12, 18, 780, 594};
-    PageSetupNormalize(nullptr, s);
-    s->resolutionX = 300;
-    s->resolutionY = 600;
-    PtrArrayAppend(&graph_->pages, page);
-    pages_.push_back(page);
+  PageWindow* NewPage() {
+    PageWindow* page = GraphNewPage(graph_, 0);
+    EXPECT_NE(page, nullptr);
     return page;
+  }
+  void ClosePage(PageWindow* page) {
+    GraphRemovePage(graph_, page);
+    PageWindowFree(page);
   }
 
   // The section as written, and the counting pass's units.
@@ -243,17 +225,24 @@ class DocPageSectionTest : public PageItemsTest {
     ByteStreamFree(out);
     return bytes;
   }
-
-  std::vector<PageWindow*> pages_;
+  bool ReadSection(const Bytes& bytes) {
+    ByteStream* in = StreamOf(bytes);
+    DocumentReader reader{in, 0, false, graph_};
+    bool ok = DocPagesRead(&reader) && ByteStreamBytesLeft(in) == 0;
+    ByteStreamFree(in);
+    return ok;
+  }
 };
 
 TEST_F(DocPageSectionTest, PagesOfEveryKindOfItemRoundTripWithOrderAndPins) {
   ViewWindow* view = NewPictureView(graph_);
   ASSERT_NE(view, nullptr);
-  PageWindow* first = NewPage("Page #1");
-  PageWindow* second = NewPage("Page #2");
-  second->magnification = 0.5;
+  PageWindow* first = NewPage();
+  PageWindow* second = NewPage();
+  ASSERT_TRUE(first && second);
+  PageSetMagnification(second, 0.5);
   second->setup->showPrintable = 1;
+  PagePaneShowPrintable(second->pane, true);
   ItemCanvas* c = &first->canvas;
   CanvasItem* line = CanvasNewItem(c, &LineItemKind, Point16{20, 30});
   CanvasItem* arrow = CanvasNewItem(c, &ArrowItemKind, Point16{40, 50});
@@ -262,12 +251,15 @@ TEST_F(DocPageSectionTest, PagesOfEveryKindOfItemRoundTripWithOrderAndPins) {
   CanvasItem* picture = ViewItemPlace(c, Point16{300, 300}, 1.0, view);
   CanvasPinItem(c, box);
   CanvasPinItem(c, line);
+  CanvasDropSelection(c);
   CanvasItem* text = CanvasNewItem(&second->canvas, &TextItemKind, Point16{60, 60});
   TextItemSetText(&second->canvas, text, "A caption");
+  CanvasDropSelection(&second->canvas);
   ASSERT_EQ(first->items->count, 5);
   ASSERT_EQ(first->items->pinnedCount, 2);
   // Each pin goes behind the pinned items before it.
-  const CanvasItem* order[] = {arrow, formula, picture, line, box};
+  std::vector<std::pair<ItemKind*, Rect16>> order;
+  for (CanvasItem* item : {arrow, formula, picture, line, box}) order.emplace_back(item->kind, item->bounds);
 
   int32_t units = 0;
   const Bytes once = WriteSection(&units);
@@ -277,56 +269,41 @@ TEST_F(DocPageSectionTest, PagesOfEveryKindOfItemRoundTripWithOrderAndPins) {
   EXPECT_EQ(once[0], 0);
   EXPECT_EQ(once[1], 2);
 
-  // Read back page by page into fresh pages; the same bytes come out again.
-  ByteStream* in = StreamOf(once);
-  ByteStreamSetReadPos(in, 2);
-  DocumentReader reader{in, 0, false, graph_};
-  PageWindow* again[2] = {nullptr, nullptr};
-  for (PageWindow*& page : again) {
-    DocPageRecord record{};
-    uint32_t end = 0;
-    ASSERT_TRUE(DocPageRecordRead(in, &record, &end));
-    page = NewPage("read");
-    page->name = StrDuplicate(record.name);
-    page->magnification = record.magnification;
-    page->setup->margins = record.margins;
-    page->setup->showPrintable = record.printerPageShown;
-    CanvasSetOrigin(&page->canvas, Point16{static_cast<int16_t>(-record.scroll.h), static_cast<int16_t>(-record.scroll.v)});
-    DocPageRecordFree(&record);
-    ASSERT_TRUE(DocReadItems(&reader, &page->canvas));
-    EXPECT_EQ(in->readPos, end);
-  }
-  EXPECT_EQ(ByteStreamBytesLeft(in), 0u);
-  ByteStreamFree(in);
+  // Read into new pages of the same graph, the old ones closed: the same bytes come out again.
+  ClosePage(first);
+  ClosePage(second);
+  ASSERT_TRUE(ReadSection(once));
+  ASSERT_EQ(graph_->pages.count, 2u);
+  PageWindow* again[2] = {static_cast<PageWindow*>(graph_->pages.items[0]),
+                          static_cast<PageWindow*>(graph_->pages.items[1])};
+  EXPECT_STREQ(again[0]->name, "Page #1");
   EXPECT_STREQ(again[1]->name, "Page #2");
   EXPECT_DOUBLE_EQ(again[1]->magnification, 0.5);
+  EXPECT_EQ(again[1]->setup->showPrintable, 1);
+  EXPECT_TRUE(PagePanePrintableShown(again[1]->pane));
   CanvasItemList* read = again[0]->items;
   ASSERT_EQ(read->count, 5);
   EXPECT_EQ(read->pinnedCount, 2);
   for (int i = 0; i < 5; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(read->items[i]->kind, order[i]->kind);
-    EXPECT_EQ(Sides(read->items[i]->bounds), Sides(order[i]->bounds));
-    EXPECT_EQ(read->items[i]->pinned, order[i]->pinned);
+    EXPECT_EQ(read->items[i]->kind, order[i].first);
+    EXPECT_EQ(Sides(read->items[i]->bounds), Sides(order[i].second));
+    EXPECT_EQ(read->items[i]->pinned, i >= 3);
   }
+  EXPECT_EQ(static_cast<ViewPictureItemData*>(read->items[2]->data)->view, view);
   ASSERT_EQ(again[1]->items->count, 1);
   EXPECT_STREQ(static_cast<TextItemData*>(again[1]->items->items[0]->data)->text, "A caption");
-
-  // Only the read pages in the list: their section is the first one's.
-  PtrArrayRemove(&graph_->pages, first);
-  PtrArrayRemove(&graph_->pages, second);
   EXPECT_EQ(WriteSection(), once);
-  PtrArrayAppend(&graph_->pages, first);
-  PtrArrayAppend(&graph_->pages, second);
-  for (PageWindow* page : again) StrFree(page->name);
-  for (PageWindow* page : again) page->name = nullptr;
 }
 
 TEST_F(DocPageSectionTest, APageIsNormalisedBeforeItIsWrittenAndKeepsItsMargins) {
-  PageWindow* page = NewPage("Page #1");
+  PageWindow* page = NewPage();
+  ASSERT_NE(page, nullptr);
   CanvasItem* box = CanvasNewItem(&page->canvas, &BoxItemKind, Point16{100, 100});
   const Rect16 before = box->bounds;
   PageSetup* s = page->setup;
+  const Rect16 paper = s->paper;
+  const Rect16 pageRect = s->pageRect;
   // The printer page moved by (30, -20) and not yet normalised; margins the user dragged.
   s->pageOrigin = Point16{30, -20};
   RectOffset(s->paper, 30, -20, &s->paper);
@@ -336,7 +313,7 @@ TEST_F(DocPageSectionTest, APageIsNormalisedBeforeItIsWrittenAndKeepsItsMargins)
   const Bytes section = WriteSection();
   EXPECT_EQ(s->pageOrigin.h, 0);
   EXPECT_EQ(s->pageOrigin.v, 0);
-  EXPECT_EQ(Sides(s->paper), Sides(Rect16{0, 0, 792, 612}));
+  EXPECT_EQ(Sides(s->paper), Sides(paper));
   EXPECT_EQ(Sides(s->margins), Sides(Rect16{50, 40, 60, 70}));
   Rect16 moved;
   RectOffset(before, -30, 20, &moved);
@@ -344,11 +321,12 @@ TEST_F(DocPageSectionTest, APageIsNormalisedBeforeItIsWrittenAndKeepsItsMargins)
 
   DocPageRecord record{};
   ASSERT_TRUE(ReadRecord(Bytes(section.begin() + 2, section.end()), &record));
-  EXPECT_EQ(Sides(record.pageRect), Sides(Rect16{0, 0, 792, 612}));
+  EXPECT_EQ(Sides(record.pageRect), Sides(pageRect));
   EXPECT_EQ(Sides(record.margins), Sides(Rect16{50, 40, 60, 70}));
-  EXPECT_EQ(record.resolution.h, 300);
-  EXPECT_EQ(record.resolution.v, 600);
-  EXPECT_FALSE(record.placement.open);  // no window
+  EXPECT_EQ(record.resolution.h, s->resolutionX);
+  EXPECT_EQ(record.resolution.v, s->resolutionY);
+  EXPECT_TRUE(record.placement.open);
+  EXPECT_EQ(record.placement.width, page->window->geometry.contentWidth);
   DocPageRecordFree(&record);
   // Normalised already: a second save writes the same bytes.
   EXPECT_EQ(WriteSection(), section);
