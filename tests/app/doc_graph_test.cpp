@@ -29,6 +29,7 @@
 #include "app/page_window.h"
 #include "app/text_item.h"
 #include "app/view_item.h"
+#include "controls/progress_window.h"
 #include "graph_fixture.h"
 #include "graphing/pass_kind.h"
 #include "graphing/view/custom_ticks.h"
@@ -1107,6 +1108,51 @@ TEST_F(DocPagesTest, EveryBitFlipInAPageRecordIsRefusedOrReadSafely) {
     AppCloseGraph(read);
   }
   EXPECT_GT(refused, 0);
+}
+
+// What the progress window is given while a graph with pages is saved and opened.
+struct ProgressSeen {
+  static inline uint32_t total = 0;
+  static inline uint32_t stepped = 0;
+  static void Begin(const ProgressWindow* p) {
+    total = p->total;
+    stepped = 0;
+  }
+  static void Step(const ProgressWindow*, uint32_t n) { stepped += n; }
+};
+
+TEST_F(DocPagesTest, ProgressOfASaveAndAnOpenAddsUpToItsTotal) {
+  static const ProgressObserver observer{ProgressSeen::Begin, ProgressSeen::Step, nullptr};
+  char pattern[] = "/tmp/curvix-docpages-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string path = std::string(pattern) + "/paged.cxs";
+  FileKind* kind = FileKindNew(6);
+  FileSpec* desc = FileSpecFromPath(path.c_str(), kind);
+  FileKindFree(kind);
+  Graph* graph = BuildWithPages();
+  ProgressSetObserver(&observer);
+  ASSERT_TRUE(DocWriteSkeleton(graph, desc));
+  ProgressSetObserver(nullptr);
+  struct stat file{};
+  ASSERT_EQ(stat(path.c_str(), &file), 0);
+  // A relation 75, a view 83, two pages 40 each, an item 1 and its kind's own (line 10, arrow 16, box 11 twice,
+  // text 50, formula 40, view picture 19); then every byte of the file.
+  EXPECT_EQ(ProgressSeen::total - static_cast<uint32_t>(file.st_size), 75u + 83u + 80u + 7u + 10u + 16u + 22u + 50u + 40u + 19u);
+  EXPECT_EQ(ProgressSeen::stepped, ProgressSeen::total);
+  AppCloseGraph(graph);
+
+  ProgressSetObserver(&observer);
+  Graph* read = DocOpen(desc);
+  ProgressSetObserver(nullptr);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->pages.count, 2u);
+  // Every byte read is reported once; only the checksum's are not.
+  EXPECT_EQ(ProgressSeen::total, static_cast<uint32_t>(file.st_size));
+  EXPECT_EQ(ProgressSeen::stepped, ProgressSeen::total - DocChecksumBytes);
+  AppCloseGraph(read);
+  FileSpecFree(desc);
+  std::remove(path.c_str());
+  rmdir(pattern);
 }
 
 }  // namespace

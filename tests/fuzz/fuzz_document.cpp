@@ -2,11 +2,14 @@
 // once; each graph an input makes is closed after it. The input: one byte (even: a full document, odd: a
 // skeleton), then the file's bytes. Seeds: documents the writer made of graphs of relations on, off and with
 // their windows closed, in Cartesian and polar views, with pages of items, saved at several points of their
-// graphing.
+// graphing; and page records damaged as the reader defaults or refuses them.
+#include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "app/box_item.h"
+#include "app/doc_encoding.h"
 #include "app/doc_header.h"
 #include "app/formula_item.h"
 #include "app/line_item.h"
@@ -126,6 +129,52 @@ FuzzBytes Input(Graph* graph, uint16_t kind) {
   return bytes;
 }
 
+// Skeleton documents of one page with its record damaged: a magnification of NaN, 0 and -1 (read as 1), a
+// chunk length one byte long and one short, and the record cut short (refused).
+void DamagedPageSeeds(std::vector<FuzzBytes>* seeds) {
+  Graph* graph = AppNewGraph();
+  PageWindow* page = GraphNewPage(graph, 0);
+  if (!page) {
+    DocHeadlessCloseAll();
+    return;
+  }
+  CanvasNewItem(&page->canvas, &BoxItemKind, Point16{60, 80});
+  ByteStream* doc = DocWriteDocumentBytes(graph, DocumentKindSkeleton, 1234);
+  DocHeadlessCloseAll();
+  if (!doc) return;
+  const uint32_t length = doc->length - DocHeaderBlockBytes - DocChecksumBytes;
+  const FuzzBytes stream(doc->data + DocHeaderBlockBytes, doc->data + DocHeaderBlockBytes + length);
+  ByteStreamFree(doc);
+  const size_t at = 8;  // after the counts of relations, tick sets, views and pages
+  const size_t magnification = at + 4 + 2 + std::strlen("Page #1");
+  auto seed = [&](const FuzzBytes& header) {
+    ByteStream* h = ByteStreamNew(0, 64);
+    ByteStreamWriteBytes(h, header.data(), static_cast<uint32_t>(header.size()));
+    ByteStream* out = ByteStreamNew(0, 256);
+    if (DocHeaderBlockWrite(out, DocumentKindSkeleton, 99, h)) {
+      FuzzBytes bytes = {1};
+      bytes.insert(bytes.end(), out->data, out->data + out->length);
+      seeds->push_back(bytes);
+    }
+    ByteStreamFree(out);
+    ByteStreamFree(h);
+  };
+  for (double m : {std::nan(""), 0.0, -1.0}) {
+    FuzzBytes b = stream;
+    ByteStream* real = ByteStreamNew(16, 16);
+    StreamWriteReal(real, m);
+    std::copy(real->data, real->data + real->length, b.begin() + static_cast<std::ptrdiff_t>(magnification));
+    ByteStreamFree(real);
+    seed(b);
+  }
+  for (int delta : {1, -1}) {
+    FuzzBytes b = stream;
+    b[at + 3] = static_cast<uint8_t>(b[at + 3] + delta);
+    seed(b);
+  }
+  seed(FuzzBytes(stream.begin(), stream.end() - 5));
+}
+
 }  // namespace
 
 void FuzzSetUp() { DocHeadlessStart(true); }
@@ -142,6 +191,7 @@ void FuzzSeeds(std::vector<FuzzBytes>* seeds) {
     }
     DocHeadlessCloseAll();
   }
+  DamagedPageSeeds(seeds);
 }
 
 
