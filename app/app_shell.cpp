@@ -4,6 +4,7 @@
 #include "app/graph.h"
 #include "app/item_kinds.h"
 #include "app/memory_monitor.h"
+#include "app/page_pane.h"
 #include "app/pref_values.h"
 #include "app/preferences_file.h"
 #include "app/preferences_record.h"
@@ -320,7 +321,8 @@ void AppInit() {
   RandomSeedFromTime();
   EqNodePoolsInit();
   ExprPoolInit();
-  // The application's control classes; the page pane's class takes its place here when pages are built.
+  // The application's control classes.
+  PagePaneInitClass();
   PicturePaneInitClass();
   PasswordFieldInitClass();
   MagnifierLensInitClass();

@@ -1,7 +1,8 @@
 // The page pane: the control of a page window that draws the paper (grey around it, margin bands, items,
 // outlines, the printable area and the margin handles) and hands the pointer and keys to the page's canvas.
 // The pane borrows its canvas and PageSetup (PagePaneSetPage); drawing converts page units through the
-// canvas's zoom and origin, which the page window keeps in window coordinates.
+// canvas's zoom and origin (window coordinates). The margin lines lie on the outermost pixels of the content
+// area as the canvas maps it, so bands, lines and handles agree at any magnification.
 #pragma once
 #include <cstdint>
 
@@ -39,11 +40,13 @@ void PagePaneMarginPoints(ControlRecord* pane, Point16 out[8]);
 // The window rectangle spanned by one margin line (one pixel across).
 void PagePaneMarginHandleRect(ControlRecord* pane, PageSide side, Rect16* out);
 // Sets one margin; with limit, held to the paper extent minus the opposite margin minus 18 units and to at
-// least 0. The old and the new margin lines are invalidated.
+// least 0 (without, as given). The old and the new margin lines are invalidated, and the band between them,
+// whose colour changes.
 void PagePaneDragMargin(bool limit, ControlRecord* pane, PageSide side, int16_t value);
 // Invalidates the one-pixel outlines of the paper and of the printable area.
 void PagePaneInvalidatePaper(ControlRecord* pane);
 
-// The pane's drawing into the current port, clipped by the caller: paneBounds is the pane's rectangle and area
-// the part to draw (window coordinates); bitsPerPixel chooses colour or the two-level fallback.
+// The pane's drawing into the current port, clipped to area (within paneBounds, the pane's rectangle; window
+// coordinates); bitsPerPixel above 2 draws in colour, else the two-level fallback. Draw uses it over the
+// window's update area.
 void PagePaneDrawArea(const PagePaneData* state, Rect16 paneBounds, Rect16 area, int16_t bitsPerPixel);

@@ -122,6 +122,8 @@ void MoveOrigin(PageWindow* page, int16_t x, int16_t y) {
   const int16_t dx = Hold16(x - page->canvas.originX), dy = Hold16(y - page->canvas.originY);
   if (!dx && !dy) return;
   CanvasSetOrigin(&page->canvas, Point16{x, y});
+  // A hidden window is not scrolled: the scroll would paint it, and showing it would then only erase it.
+  if (page->window->showCount <= 0) return;
   PortSetWindow(page->window);
   WinScrollArea(PaneBounds(page), dx, dy);
 }
@@ -208,7 +210,7 @@ void NameDone(ControlRecord* field, KeyRecord*) {
 void NameResized(ControlRecord* field, int16_t w, int16_t h) {
   EditFieldOpResize(field, w, h);
   auto* page = static_cast<PageWindow*>(field->userData);
-  if (page && page->window && !page->freeing) PageWindowRelayout(page);
+  if (page && page->built && !page->freeing) PageWindowRelayout(page);
 }
 
 ControlRecord* NewBar(PageWindow* page) {
@@ -255,7 +257,7 @@ PageWindow* OwnerOf(ItemCanvas* canvas) { return PageOfCanvas(canvas); }
 
 void CanvasChanged(ItemCanvas* canvas) {
   PageWindow* page = OwnerOf(canvas);
-  if (!page || !page->window || page->freeing) return;
+  if (!page || !page->built || page->freeing) return;
   PageWindowRelayout(page);
   ControlInvalidate(page->root);
 }
@@ -479,6 +481,7 @@ PageWindow* PageWindowNew(Graph* graph) {
   PageWindowRelayout(page);
   CanvasSetOrigin(&page->canvas, Point16{Hold16(page->pane->x + kCanvasInset), Hold16(page->pane->y + kCanvasInset)});
   SetupBars(page);
+  page->built = 1;
   return page;
 }
 
@@ -518,6 +521,7 @@ void PageWindowRename(PageWindow* page, const char* name) {
 void PageWindowShow(PageWindow* page) {
   if (!page || !page->window) return;
   WindowShowFront(page->window);
+  WinInvalidateAll(page->window);
 }
 
 void PageWindowRelayout(PageWindow* page) {

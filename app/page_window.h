@@ -43,6 +43,7 @@ struct PageWindow {
   MenuItem* menuItem;
   int32_t magnificationCount;
   int32_t* magnificationList;
+  uint8_t built;    // PageWindowNew has finished: canvas changes lay the window out again
   uint8_t freeing;  // PageWindowFree runs: the closing handler does not free the page again
 };
 

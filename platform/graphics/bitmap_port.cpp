@@ -215,11 +215,15 @@ BitmapPort* BmpLoadMonoResource(uint16_t id) {
   if (!loaded) return nullptr;
   BitmapPort* mono = BmpNewMono(loaded->width, loaded->height);
   if (mono) {
+    // The caller's port and style are put back: a mask loaded while a window paints must not take its drawing.
+    PortState state;
+    PortSaveState(&state);
     PortSetBitmap(mono);
     PortUseStyle(StyleStandard);
     Rect16 bounds;
     BmpBounds(mono, &bounds);
     PortBlit(&loaded->port, bounds, bounds, TransferCopy);
+    PortRestoreState(&state);
   }
   BmpFree(loaded);
   return mono;

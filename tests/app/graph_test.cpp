@@ -135,7 +135,7 @@ TEST_F(GraphTest, MenuCommandsFollowRelationsAndPictureViews) {
   EXPECT_TRUE(MenuItemIsEnabled(graph->newRelationItem));
   EXPECT_FALSE(MenuItemIsEnabled(graph->newViewItem));  // nothing to view yet
   EXPECT_TRUE(MenuItemIsEnabled(graph->newTicksItem));
-  EXPECT_FALSE(MenuItemIsEnabled(graph->newPageItem));
+  EXPECT_TRUE(MenuItemIsEnabled(graph->newPageItem));  // a page needs no relation
   GraphNewRelation(graph);
   AppSetCurrentGraph(graph);
   EXPECT_TRUE(MenuItemIsEnabled(graph->newViewItem));

@@ -118,10 +118,20 @@ TEST_F(BitmapPortTest, ResourcesLoadAsStoredOrAsOneBitCopies) {
   EXPECT_EQ(stored->width, 8);
   EXPECT_EQ(stored->height, 8);
   EXPECT_EQ(BmpFlag(stored), 1);  // the flags of the 1 x 1 screen port it was made from
+  // The copy is drawn without taking the caller's port: a mask loaded while a window paints leaves the paint
+  // drawing where it did.
+  BitmapPort* target = BmpNew(4, 4, true);
+  ASSERT_NE(target, nullptr);
+  PortSetBitmap(target);
   BitmapPort* mono = BmpLoadMonoResource(260);
   ASSERT_NE(mono, nullptr);
   EXPECT_EQ(BmpFlag(mono), 0);
-  EXPECT_EQ(PortCurrent(), &mono->port);
+  EXPECT_EQ(PortCurrent(), &target->port);
+  BitmapPort* again = BmpLoadImageMask(1);
+  EXPECT_EQ(PortCurrent(), &target->port);
+  BmpFree(again);
+  PortSetNone();
+  BmpFree(target);
   EXPECT_EQ(PortRows(mono)[0], "#.#.#.#.");
   EXPECT_EQ(PortRows(mono)[1], ".#.#.#.#");
   EXPECT_EQ(BmpLoadResource(9999), nullptr);
