@@ -3,10 +3,12 @@
 #include <iterator>
 
 #include "app/app_shell.h"
+#include "app/doc_context.h"
 #include "app/doc_encoding.h"
 #include "app/doc_engine_state.h"
 #include "app/doc_file.h"
 #include "app/doc_header.h"
+#include "app/doc_page_section.h"
 #include "app/doc_view_section.h"
 #include "app/graph.h"
 #include "controls/alert.h"
@@ -93,12 +95,6 @@ T* At(const PtrArray& array, uint32_t i) {
 
 bool GraphsRelations(const ViewWindow* view) { return view->graphsRelations && view->status; }
 
-WindowPlacementRecord PlacementOf(WindowRecord* window) {
-  if (!window) return WindowPlacementRecord{false, 0, 0, 0, 0};
-  const WinGeometry& g = window->geometry;
-  return WindowPlacementRecord{true, g.contentX, g.contentY, g.contentWidth, g.contentHeight};
-}
-
 // --- Writing ---
 
 bool WriteRelations(ByteStream* out, Graph* graph) {
@@ -115,7 +111,7 @@ bool WriteRelations(ByteStream* out, Graph* graph) {
     // On only when it is graphed: the reader makes a task for every relation it switches on.
     StreamWriteFlag(out, relation->on && relation->parsed);
     StreamWriteStyle(out, &relation->style);
-    WindowPlacementRecord placement = PlacementOf(win ? win->window : nullptr);
+    WindowPlacementRecord placement = DocPlacementOf(win ? win->window : nullptr);
     WindowPlacementWrite(out, &placement, true);
   }
   return true;
@@ -139,7 +135,7 @@ bool WriteTickSets(ByteStream* out, Graph* graph) {
       ByteStreamWriteU8(out, static_cast<uint8_t>(setting));
     StreamWriteFlag(out, ticks->variable != 0);
     ByteStreamWriteU8(out, static_cast<uint8_t>(ticks->symbolic));
-    WindowPlacementRecord placement = PlacementOf(win ? win->window : nullptr);
+    WindowPlacementRecord placement = DocPlacementOf(win ? win->window : nullptr);
     WindowPlacementWrite(out, &placement, true);
   }
   return true;
@@ -154,7 +150,7 @@ bool WriteViews(ByteStream* out, Graph* graph) {
     ViewWindow* view = At<ViewWindow>(graph->views, i);
     if (!GraphsRelations(view)) continue;
     DocViewRecord record = DocViewRecordOf(view);
-    record.placement = PlacementOf(view->window);
+    record.placement = DocPlacementOf(view->window);
     record.placement.width = record.placement.height = 0;
     if (record.name && StrLength(record.name) > 65535) return false;
     DocViewRecordsWrite(out, &record, nullptr);
@@ -191,12 +187,21 @@ void WriteEngineState(ByteStream* out, Graph* graph) {
 
 void ProgressOfFile(void*, uint32_t bytes) { ProgressStep(bytes); }
 
+// The counting pass: the progress units of the header's sections and the pages' items. The document is then
+// made in memory and the progress window steps these units and the file's bytes as they are written.
+int32_t CountUnits(Graph* graph) {
+  DocumentWriter counting{0, 0, nullptr, true, graph};
+  DocProgress(&counting, static_cast<int32_t>(kRelationUnits * graph->relations.count +
+                                              kTicksUnits * graph->customTicks.count + kViewUnits * graph->views.count));
+  DocPagesWrite(&counting, graph);
+  return counting.total;
+}
+
 bool WriteDocument(Graph* graph, const FileSpec* desc, uint16_t documentKind, uint16_t saveKind) {
   ByteStream* bytes = DocWriteDocumentBytes(graph, documentKind, DocHeaderDrawSeed());
   bool saved = false;
   if (bytes) {
-    uint32_t units = kRelationUnits * graph->relations.count + kTicksUnits * graph->customTicks.count +
-                     kViewUnits * graph->views.count;
+    uint32_t units = static_cast<uint32_t>(CountUnits(graph));
     ProgressBegin(StringGetById(kSavingTitle), units + bytes->length);
     ProgressStep(units);
     saved = DocFileSave(desc, bytes->data, bytes->length, ProgressOfFile, nullptr);
@@ -215,31 +220,7 @@ bool WriteDocument(Graph* graph, const FileSpec* desc, uint16_t documentKind, ui
 
 enum ReadResult { ReadSound, ReadDamaged, ReadRefused };
 
-struct Reader {
-  Graph* graph;
-  ByteStream* header;
-  ByteStream* file;   // positioned at the engine state
-  bool progress;
-  uint32_t reported;  // header-stream bytes reported as progress
-};
-
-void ReportStream(Reader* r) {
-  if (!r->progress) return;
-  uint32_t at = r->header->readPos;
-  if (at > r->reported) ProgressStep(at - r->reported);
-  r->reported = at;
-}
-
-// A placement applied to a window the reader opened; a closed one closes it.
-void ApplyPlacement(WindowRecord* window, const WindowPlacementRecord& p, bool withSize) {
-  if (!window) return;
-  if (!p.open) {
-    WindowRequestClose(window);
-    return;
-  }
-  WindowMoveInside(window, p.x, p.y);
-  if (withSize && p.width > 0 && p.height > 0) WindowSetSize(window, p.width, p.height);
-}
+using Reader = DocumentReader;
 
 ReadResult ReadRelations(Reader* r) {
   uint16_t count = ByteStreamReadU16(r->header);
@@ -261,11 +242,11 @@ ReadResult ReadRelations(Reader* r) {
       RelationWindowFeedStoredKeys(win, keys);
       GraphSetRelationStyle(r->graph, relation, style);
       if (on) GraphRelationOn(r->graph, relation, 0);
-      ApplyPlacement(win->window, placement, true);
+      DocApplyPlacement(win->window, placement, true, true);
     }
     StrFree(name);
     StrFree(keys);
-    ReportStream(r);
+    DocReportStreamProgress(r);
   }
   return ReadSound;
 }
@@ -314,11 +295,11 @@ ReadResult ReadTickSets(Reader* r) {
     if (active && ticks->valid) CustomTicksActivate(ticks, 0);
     if (placement.open) {
       CustomTicksShowWindow(ticks);
-      if (CustomTicksWindow* win = CustomTicksWindowOf(ticks)) ApplyPlacement(win->window, placement, true);
+      if (CustomTicksWindow* win = CustomTicksWindowOf(ticks)) DocApplyPlacement(win->window, placement, true, true);
     }
     StrFree(name);
     StrFree(keys);
-    ReportStream(r);
+    DocReportStreamProgress(r);
   }
   return ReadSound;
 }
@@ -347,30 +328,19 @@ ReadResult ReadViews(Reader* r) {
     if (record.active) ViewStartGraphing(view);
     // A view's window cannot be saved closed (a closed view is gone): a closed placement is ignored rather than
     // closing the view being read.
-    if (record.placement.open) ApplyPlacement(view->window, record.placement, false);
+    DocApplyPlacement(view->window, record.placement, false, false);
     if (ViewPanelKindAllowed(view, record.panelKind)) ViewSwitchPanel(view, record.panelKind);
     // The drawing layer and Two Point settings are checked and dropped until the views hold them.
     bool rest = DocViewRestRead(r->header, &record, nullptr);
     if (rest) ApplyTicks(view, record);
     DocViewRecordFree(&record);
     if (!rest) return ReadDamaged;
-    ReportStream(r);
+    DocReportStreamProgress(r);
   }
   return ReadSound;
 }
 
-// Pages need a printer and are not made yet: each record is skipped by its chunk length.
-ReadResult ReadPages(Reader* r) {
-  uint16_t count = ByteStreamReadU16(r->header);
-  if (ByteStreamFailed(r->header)) return ReadDamaged;
-  for (uint16_t i = 0; i < count; ++i) {
-    uint32_t at = r->header->readPos;
-    uint32_t chunk = ByteStreamReadU32(r->header);
-    if (ByteStreamFailed(r->header) || chunk < 4 || chunk > r->header->length - at) return ReadDamaged;
-    ByteStreamSetReadPos(r->header, at + chunk);
-  }
-  return ReadSound;
-}
+ReadResult ReadPages(Reader* r) { return DocPagesRead(r) ? ReadSound : ReadDamaged; }
 
 ReadResult ReadEngineState(Reader* r) {
   for (uint32_t i = 0; i < r->graph->views.count; ++i) {
@@ -433,7 +403,7 @@ Graph* ReadDocument(ByteStream* bytes, uint16_t documentKind, const FileSpec* de
   if (check.format == DocFormatWord) {
     // The graph is held while it is built: a relation window closed on the way must not free it.
     GraphHold(graph);
-    Reader reader{graph, check.header, bytes, true, 0};
+    Reader reader{check.header, 0, true, graph, bytes};
     ProgressBegin(StringGetById(kLoadingTitle), bytes->length);
     ProgressStep(DocHeaderBlockBytes);
     result = ReadProcedure(&reader, documentKind == DocumentKindFull);
@@ -537,7 +507,8 @@ ByteStream* DocWriteDocumentBytes(Graph* graph, uint16_t documentKind, uint16_t 
   bool sound = WriteRelations(header, graph);
   sound = sound && WriteTickSets(header, graph);
   sound = sound && WriteViews(header, graph);
-  ByteStreamWriteU16(header, 0);  // pages
+  DocumentWriter writer{1, 0, header, false, graph};
+  sound = sound && DocPagesWrite(&writer, graph);
   ByteStream* out = ByteStreamNew(header->length + DocHeaderBlockBytes + DocChecksumBytes, 4096);
   sound = sound && DocHeaderBlockWrite(out, documentKind, seed, header);
   ByteStreamFree(header);

@@ -2,8 +2,8 @@
 // operations, view pictures, and the SaveTarget (what Save saves without asking). A document is built whole
 // in memory and written through a new file that replaces the old one only when complete; it is read whole
 // and every count checked before use. A damaged document gives one alert and leaves no graph behind.
-// Picture-only views are not written (a document holds no pixels of theirs). Pages are written as an empty
-// section; in a document read, a page is skipped by its length.
+// Picture-only views are not written (a document holds no pixels of theirs). Pages are read through
+// GraphNewPage; a page that cannot be made (no printer) is skipped by its length.
 #pragma once
 #include <cstdint>
 

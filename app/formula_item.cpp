@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/doc_context_standin.h"
+#include "app/doc_context.h"
 #include "app/doc_encoding.h"
 #include "app/item_common.h"
 #include "app/text_formula_panels.h"

@@ -1,6 +1,6 @@
 #include "app/item_list_doc.h"
 
-#include "app/doc_context_standin.h"
+#include "app/doc_context.h"
 #include "app/doc_view_section.h"
 #include "app/item_kinds.h"
 #include "app/view_item.h"
@@ -16,7 +16,7 @@ void WriteHook(ByteStream* out, void* canvas) {
 // A list with no canvas to take it (a view's drawing layer while views hold none) is read into a scratch
 // canvas of the drawing layer's kinds and dropped, so that the document still opens.
 bool ReadHook(ByteStream* in, void* canvas, uint8_t ordinal, bool pinned, bool) {
-  DocumentReader reader{in, static_cast<int32_t>(in->readPos)};
+  DocumentReader reader{in, in->readPos};
   uint8_t full = static_cast<uint8_t>(ordinal | (pinned ? ItemOrdinalPinnedBit : 0));
   if (canvas) return DocReadItem(&reader, static_cast<ItemCanvas*>(canvas), full);
   CanvasItemList* list = CanvasItemListNew();
@@ -48,7 +48,11 @@ void DocWriteItems(DocumentWriter* writer, ItemCanvas* canvas) {
   }
 }
 
-bool DocReadItem(DocumentReader* reader, ItemCanvas* canvas, uint8_t ordinal) {
+namespace {
+
+// One item read onto the canvas; *made gets it when it stays there (a view picture of a missing view does not).
+bool ReadOne(DocumentReader* reader, ItemCanvas* canvas, uint8_t ordinal, CanvasItem** made) {
+  *made = nullptr;
   ItemKind* kind = ItemKindFromOrdinal(ordinal);
   if (!kind || !kind->readItem || !CanvasOffersKind(canvas, kind)) return false;
   CanvasItem* item = CanvasNewItem(canvas, kind, Point16{0, 0});
@@ -57,19 +61,36 @@ bool DocReadItem(DocumentReader* reader, ItemCanvas* canvas, uint8_t ordinal) {
     CanvasDeleteItem(canvas, item);
     return true;
   }
+  if (!ok) {
+    CanvasDeleteItem(canvas, item);
+    return false;
+  }
   if (ordinal & ItemOrdinalPinnedBit) CanvasPinItemAtFront(canvas, item);
-  if (!ok) CanvasDeleteItem(canvas, item);
+  *made = item;
+  return true;
+}
+
+}  // namespace
+
+bool DocReadItem(DocumentReader* reader, ItemCanvas* canvas, uint8_t ordinal) {
+  CanvasItem* item = nullptr;
+  bool ok = ReadOne(reader, canvas, ordinal, &item);
+  if (item) CanvasRepaintItem(canvas, item);
   return ok;
 }
 
+// The items' areas are gathered and the canvas invalidates their union once, after the last item.
 bool DocReadItems(DocumentReader* reader, ItemCanvas* canvas) {
   uint16_t count = ByteStreamReadU16(reader->header);
-  if (ByteStreamFailed(reader->header)) return false;
-  for (uint16_t i = 0; i < count; ++i) {
+  bool ok = !ByteStreamFailed(reader->header);
+  for (uint16_t i = 0; ok && i < count; ++i) {
     uint8_t ordinal = ByteStreamReadU8(reader->header);
-    if (ByteStreamFailed(reader->header) || !DocReadItem(reader, canvas, ordinal)) return false;
+    CanvasItem* item = nullptr;
+    ok = !ByteStreamFailed(reader->header) && ReadOne(reader, canvas, ordinal, &item);
+    if (item) CanvasMarkItem(canvas, item);
   }
-  return true;
+  CanvasFlushMarks(canvas);
+  return ok;
 }
 
 void ItemListDocInstall() {

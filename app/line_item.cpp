@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "app/doc_context_standin.h"
+#include "app/doc_context.h"
 #include "app/doc_encoding.h"
 #include "app/item_common.h"
 #include "app/item_geometry.h"

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "app/doc_context_standin.h"
+#include "app/doc_context.h"
 #include "app/doc_encoding.h"
 #include "app/item_common.h"
 #include "app/text_formula_panels.h"

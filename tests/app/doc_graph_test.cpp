@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fstream>
 #include <iterator>
@@ -13,10 +15,21 @@
 #include <string>
 #include <vector>
 
+#include "app/box_item.h"
 #include "app/doc_commands.h"
 #include "app/doc_engine_state.h"
 #include "app/doc_header.h"
+#include "app/doc_page_section.h"
+#include "app/formula_item.h"
+#include "app/item_kinds.h"
 #include "app/layer_bitmap_coder.h"
+#include "app/line_item.h"
+#include "app/page_pane.h"
+#include "app/page_setup.h"
+#include "app/page_window.h"
+#include "app/text_item.h"
+#include "app/view_item.h"
+#include "controls/progress_window.h"
 #include "graph_fixture.h"
 #include "graphing/pass_kind.h"
 #include "graphing/view/custom_ticks.h"
@@ -24,6 +37,7 @@
 #include "graphing/view/tick_instance.h"
 #include "graphing/view/view_decorations.h"
 #include "host/files/file_io.h"
+#include "host/printing/printers.h"
 #include "host/kernel/memory_figures.h"
 #include "platform/containers/byte_stream.h"
 #include "platform/dialogs/file_dialogs.h"
@@ -591,6 +605,7 @@ TEST_F(DocGraphTest, SectionsWithoutTheirOwnersAreDamageOrSkipped) {
     const char* name;
     Bytes header;
     bool sound;
+    bool noPrinter = false;  // no page can be made: page records are skipped by their chunk lengths
   };
   Bytes tickSet = stream;
   tickSet[3] = 1;
@@ -605,10 +620,11 @@ TEST_F(DocGraphTest, SectionsWithoutTheirOwnersAreDamageOrSkipped) {
   closedView.insert(closedView.end(), stream.end() - 2 - 9 - 3 - 23 - 1, stream.end());
   const Case cases[] = {
       {"as written", stream, true},
-      {"a page skipped by its chunk length", withPages({0, 1, 0, 0, 0, 10, 1, 2, 3, 4, 5, 6}), true},
-      {"two pages", withPages({0, 2, 0, 0, 0, 4, 0, 0, 0, 5, 9}), true},
-      {"a page chunk past the stream", withPages({0, 1, 0, 0, 0, 11, 1, 2, 3, 4, 5, 6}), false},
-      {"a page chunk shorter than its length field", withPages({0, 1, 0, 0, 0, 3, 1, 2, 3}), false},
+      {"a page skipped by its chunk length", withPages({0, 1, 0, 0, 0, 10, 1, 2, 3, 4, 5, 6}), true, true},
+      {"two pages", withPages({0, 2, 0, 0, 0, 4, 0, 0, 0, 5, 9}), true, true},
+      {"a page chunk past the stream", withPages({0, 1, 0, 0, 0, 11, 1, 2, 3, 4, 5, 6}), false, true},
+      {"a page chunk shorter than its length field", withPages({0, 1, 0, 0, 0, 3, 1, 2, 3}), false, true},
+      {"a page too short for its record, made", withPages({0, 1, 0, 0, 0, 10, 1, 2, 3, 4, 5, 6}), false},
       {"a tick-set count without its record", tickSet, false},
       {"an item in the view's drawing layer", item, false},
       {"a byte after the pages", trailing, false},
@@ -616,6 +632,7 @@ TEST_F(DocGraphTest, SectionsWithoutTheirOwnersAreDamageOrSkipped) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    HostPrintersSetNoneForTest(c.noPrinter);
     if (c.sound) {
       alerts.clear();
       Graph* read = Read(document(c.header), DocumentKindSkeleton);
@@ -627,6 +644,7 @@ TEST_F(DocGraphTest, SectionsWithoutTheirOwnersAreDamageOrSkipped) {
       ExpectRefused(document(c.header), DocumentKindSkeleton, kCorrupted);
     }
   }
+  HostPrintersSetNoneForTest(false);
 }
 
 TEST_F(DocGraphTest, AViewRefusedForMemoryEndsTheOpenWithItsOwnAlertOnly) {
@@ -880,6 +898,261 @@ TEST_F(DocFileTest, AViewSavedAsAPictureReopensAsAPictureOnlyGraph) {
   }
   EXPECT_EQ(AppOpenGraphCount(), 0u);
   FileSpecFree(desc);
+}
+
+// --- Pages ---
+
+PageWindow* PageAt(Graph* graph, uint32_t i) { return static_cast<PageWindow*>(graph->pages.items[i]); }
+
+struct DocPagesTest : DocGraphTest {
+  void SetUp() override {
+    DocGraphTest::SetUp();
+    ItemKindInitAll();
+  }
+  void TearDown() override {
+    HostPrintersSetNoneForTest(false);
+    DocGraphTest::TearDown();
+  }
+
+  // A graph of one relation, its view and two pages: the first with an item of every kind (two pinned), the
+  // second magnified, showing its printer page, with margins of its own, moved and scrolled.
+  Graph* BuildWithPages() {
+    Graph* graph = Build(kGraphs[0]);
+    ViewWindow* view = ViewOf(graph, 0);
+    PageWindow* first = GraphNewPage(graph, 0);
+    PageWindow* second = GraphNewPage(graph, 0);
+    EXPECT_TRUE(first && second);
+    if (!first || !second) return graph;
+    ItemCanvas* c = &first->canvas;
+    CanvasItem* line = CanvasNewItem(c, &LineItemKind, Point16{20, 30});
+    CanvasNewItem(c, &ArrowItemKind, Point16{40, 50});
+    CanvasItem* box = CanvasNewItem(c, &BoxItemKind, Point16{100, 100});
+    CanvasItem* text = CanvasNewItem(c, &TextItemKind, Point16{150, 60});
+    TextItemSetText(c, text, "A caption");
+    FormulaItemPlace(c, Point16{200, 200}, 24, 4, "y=x^2");
+    ViewItemPlace(c, Point16{300, 300}, 1.0, view);
+    CanvasPinItem(c, box);
+    CanvasPinItem(c, line);
+    CanvasDropSelection(c);
+    CanvasNewItem(&second->canvas, &BoxItemKind, Point16{60, 80});
+    PageWindowRename(second, "Back page");
+    PageSetMagnification(second, 0.5);
+    second->setup->showPrintable = 1;
+    PagePaneShowPrintable(second->pane, true);
+    second->setup->margins = Rect16{50, 40, 60, 70};
+    WindowMoveInside(second->window, 120, 90);
+    Settle();
+    return graph;
+  }
+
+  // The Pages section of a skeleton document: where it starts in the header stream, and the stream.
+  static Bytes HeaderStream(const Bytes& doc) {
+    return Bytes(doc.begin() + DocHeaderBlockBytes, doc.begin() + DocHeaderBlockBytes + HeaderLength(doc));
+  }
+  static Bytes Document(const Bytes& header) {
+    ByteStream* h = StreamOf(header);
+    ByteStream* out = ByteStreamNew(0, 256);
+    EXPECT_TRUE(DocHeaderBlockWrite(out, DocumentKindSkeleton, 99, h));
+    Bytes bytes = BytesOf(out);
+    ByteStreamFree(out);
+    ByteStreamFree(h);
+    return bytes;
+  }
+};
+
+TEST_F(DocPagesTest, PagesAreReadBackWithTheirItemsAndWrittenAgainTheSame) {
+  Graph* graph = BuildWithPages();
+  ASSERT_EQ(graph->pages.count, 2u);
+  const Bytes doc = Write(graph, DocumentKindSkeleton);
+  PageWindow* saved = PageAt(graph, 1);
+  const Point16 scroll = PageWindowScrollOffset(saved);
+  const WinGeometry geometry = saved->window->geometry;
+  std::vector<std::pair<ItemKind*, uint8_t>> items;
+  for (uint16_t i = 0; i < PageAt(graph, 0)->items->count; ++i)
+    items.emplace_back(PageAt(graph, 0)->items->items[i]->kind, PageAt(graph, 0)->items->items[i]->pinned);
+  AppCloseGraph(graph);
+
+  alerts.clear();
+  Graph* read = Read(doc, DocumentKindSkeleton);
+  ASSERT_NE(read, nullptr);
+  EXPECT_TRUE(alerts.empty());
+  ASSERT_EQ(read->pages.count, 2u);
+  PageWindow* first = PageAt(read, 0);
+  PageWindow* second = PageAt(read, 1);
+  EXPECT_STREQ(first->name, "Page #1");
+  EXPECT_STREQ(second->name, "Back page");
+  ASSERT_EQ(first->items->count, items.size());
+  EXPECT_EQ(first->items->pinnedCount, 2);
+  for (uint16_t i = 0; i < first->items->count; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(first->items->items[i]->kind, items[i].first);
+    EXPECT_EQ(first->items->items[i]->pinned, items[i].second);
+  }
+  EXPECT_EQ(static_cast<ViewPictureItemData*>(first->items->items[3]->data)->view, ViewOf(read, 0));
+  EXPECT_DOUBLE_EQ(second->magnification, 0.5);
+  EXPECT_EQ(second->setup->showPrintable, 1);
+  EXPECT_TRUE(PagePanePrintableShown(second->pane));
+  EXPECT_EQ(second->setup->margins.top, 50);
+  EXPECT_EQ(second->setup->margins.right, 70);
+  EXPECT_EQ(PageWindowScrollOffset(second).h, scroll.h);
+  EXPECT_EQ(PageWindowScrollOffset(second).v, scroll.v);
+  EXPECT_EQ(second->window->geometry.contentX, geometry.contentX);
+  EXPECT_EQ(second->window->geometry.contentY, geometry.contentY);
+  EXPECT_EQ(second->window->geometry.contentWidth, geometry.contentWidth);
+  EXPECT_EQ(second->window->geometry.contentHeight, geometry.contentHeight);
+  EXPECT_EQ(Write(read, DocumentKindSkeleton), doc);
+  AppCloseGraph(read);
+}
+
+TEST_F(DocPagesTest, APageWithoutAPrinterIsSkippedAndTheRestRead) {
+  Graph* graph = BuildWithPages();
+  const Bytes doc = Write(graph, DocumentKindSkeleton);
+  AppCloseGraph(graph);
+  HostPrintersSetNoneForTest(true);
+  alerts.clear();
+  Graph* read = Read(doc, DocumentKindSkeleton);
+  ASSERT_NE(read, nullptr);
+  EXPECT_TRUE(alerts.empty());
+  EXPECT_EQ(read->pages.count, 0u);
+  EXPECT_EQ(read->views.count, 1u);
+  AppCloseGraph(read);
+}
+
+TEST_F(DocPagesTest, DamagedPageRecordsAreRefusedOrDefaulted) {
+  Graph* graph = AppNewGraph();
+  PageWindow* page = GraphNewPage(graph, 0);
+  ASSERT_NE(page, nullptr);
+  CanvasNewItem(&page->canvas, &BoxItemKind, Point16{60, 80});
+  const double fitted = page->magnification;
+  const Bytes stream = HeaderStream(Write(graph, DocumentKindSkeleton));
+  AppCloseGraph(graph);
+  // Relations, tick sets and views: three zero counts; then the page count and the record.
+  const size_t at = 6 + 2;
+  const size_t nameAt = at + 4;
+  const size_t magnificationAt = nameAt + 2 + std::strlen("Page #1");
+  auto with = [&](auto change) {
+    Bytes b = stream;
+    change(&b);
+    return b;
+  };
+  auto magnification = [&](double m) {
+    return with([&](Bytes* b) {
+      ByteStream* r = ByteStreamNew(16, 16);
+      StreamWriteReal(r, m);
+      std::copy(r->data, r->data + r->length, b->begin() + static_cast<std::ptrdiff_t>(magnificationAt));
+      ByteStreamFree(r);
+    });
+  };
+  auto chunk = [&](int delta) { return with([&](Bytes* b) { (*b)[at + 3] = static_cast<uint8_t>((*b)[at + 3] + delta); }); };
+  struct Case {
+    const char* name;
+    Bytes header;
+    bool sound;
+    double magnification;
+  };
+  const Case cases[] = {
+      {"as written", stream, true, fitted},
+      {"a magnification of NaN", magnification(std::nan("")), true, 1.0},
+      {"a magnification of 0", magnification(0), true, 1.0},
+      {"a magnification of -1", magnification(-1), true, 1.0},
+      {"a magnification of 2", magnification(2), true, 2.0},
+      {"a chunk length one byte long", chunk(1), false, 0},
+      {"a chunk length one byte short", chunk(-1), false, 0},
+      {"a chunk length past the stream", with([&](Bytes* b) { (*b)[at] = 0x7F; }), false, 0},
+      {"a chunk length of 3", with([&](Bytes* b) { (*b)[at + 2] = 0; (*b)[at + 3] = 3; }), false, 0},
+      // The box's ordinal stands before its 11 bytes at the end of the stream.
+      {"an item ordinal with no kind", with([&](Bytes* b) { b->at(b->size() - 12) = 9; }), false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.sound) {
+      ExpectRefused(Document(c.header), DocumentKindSkeleton, kCorrupted);
+      continue;
+    }
+    alerts.clear();
+    Graph* read = Read(Document(c.header), DocumentKindSkeleton);
+    ASSERT_NE(read, nullptr);
+    EXPECT_TRUE(alerts.empty());
+    ASSERT_EQ(read->pages.count, 1u);
+    EXPECT_DOUBLE_EQ(PageAt(read, 0)->magnification, c.magnification);
+    EXPECT_EQ(PageAt(read, 0)->items->count, 1);
+    AppCloseGraph(read);
+  }
+  for (size_t n = at; n < stream.size(); ++n) {
+    SCOPED_TRACE(n);
+    ExpectRefused(Document(Bytes(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(n))),
+                  DocumentKindSkeleton, kCorrupted);
+  }
+}
+
+TEST_F(DocPagesTest, EveryBitFlipInAPageRecordIsRefusedOrReadSafely) {
+  Graph* graph = AppNewGraph();
+  ASSERT_NE(GraphNewPage(graph, 0), nullptr);
+  const Bytes stream = HeaderStream(Write(graph, DocumentKindSkeleton));
+  AppCloseGraph(graph);
+  int refused = 0;
+  for (size_t bit = (6 + 2) * 8; bit < stream.size() * 8; ++bit) {
+    SCOPED_TRACE(bit);
+    Bytes b = stream;
+    b[bit / 8] ^= static_cast<uint8_t>(1u << (bit % 8));
+    alerts.clear();
+    Graph* read = Read(Document(b), DocumentKindSkeleton);
+    if (!read) {
+      ++refused;
+      ASSERT_EQ(alerts.size(), 1u);
+      continue;
+    }
+    ASSERT_EQ(read->pages.count, 1u);
+    const double m = PageAt(read, 0)->magnification;
+    EXPECT_TRUE(m >= DocPageMagnificationMin && m <= DocPageMagnificationMax) << m;
+    AppCloseGraph(read);
+  }
+  EXPECT_GT(refused, 0);
+}
+
+// What the progress window is given while a graph with pages is saved and opened.
+struct ProgressSeen {
+  static inline uint32_t total = 0;
+  static inline uint32_t stepped = 0;
+  static void Begin(const ProgressWindow* p) {
+    total = p->total;
+    stepped = 0;
+  }
+  static void Step(const ProgressWindow*, uint32_t n) { stepped += n; }
+};
+
+TEST_F(DocPagesTest, ProgressOfASaveAndAnOpenAddsUpToItsTotal) {
+  static const ProgressObserver observer{ProgressSeen::Begin, ProgressSeen::Step, nullptr};
+  char pattern[] = "/tmp/curvix-docpages-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string path = std::string(pattern) + "/paged.cxs";
+  FileKind* kind = FileKindNew(6);
+  FileSpec* desc = FileSpecFromPath(path.c_str(), kind);
+  FileKindFree(kind);
+  Graph* graph = BuildWithPages();
+  ProgressSetObserver(&observer);
+  ASSERT_TRUE(DocWriteSkeleton(graph, desc));
+  ProgressSetObserver(nullptr);
+  struct stat file{};
+  ASSERT_EQ(stat(path.c_str(), &file), 0);
+  // A relation 75, a view 83, two pages 40 each, an item 1 and its kind's own (line 10, arrow 16, box 11 twice,
+  // text 50, formula 40, view picture 19); then every byte of the file.
+  EXPECT_EQ(ProgressSeen::total - static_cast<uint32_t>(file.st_size), 75u + 83u + 80u + 7u + 10u + 16u + 22u + 50u + 40u + 19u);
+  EXPECT_EQ(ProgressSeen::stepped, ProgressSeen::total);
+  AppCloseGraph(graph);
+
+  ProgressSetObserver(&observer);
+  Graph* read = DocOpen(desc);
+  ProgressSetObserver(nullptr);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->pages.count, 2u);
+  // Every byte read is reported once; only the checksum's are not.
+  EXPECT_EQ(ProgressSeen::total, static_cast<uint32_t>(file.st_size));
+  EXPECT_EQ(ProgressSeen::stepped, ProgressSeen::total - DocChecksumBytes);
+  AppCloseGraph(read);
+  FileSpecFree(desc);
+  std::remove(path.c_str());
+  rmdir(pattern);
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 // Documents opened and saved with no test framework around them (the fuzz target and the benchmarks): the
-// headless display, fake font metrics, the control kit, the start-ups, the graph's operations and a menu bar
-// with the File menu. Alerts of documents are answered at once; others are closed by DocHeadlessCloseAll.
+// headless display, fake font metrics, the control kit, the start-ups, the graph's operations, the item kinds
+// and a menu bar with the File menu. Alerts of documents are answered at once; others are closed by DocHeadlessCloseAll.
 #pragma once
 #include "app/app_shell.h"
 #include "app/doc_commands.h"
 #include "app/graph.h"
+#include "app/item_kinds.h"
 #include "controls/control_kit.h"
 #include "graphing/graphing_startup.h"
 #include "graphing/view/view_startup.h"
@@ -29,6 +30,7 @@ inline void DocHeadlessStart(bool fakeClock) {
   GraphingStartup();
   ViewLayerStartup();
   GraphInstallOps();
+  ItemKindInitAll();
   MenuBar* bar = MenuBarNew();
   AppBuildMenus(bar);
   MenuBarInstall(bar);

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "app/box_item.h"
-#include "app/doc_context_standin.h"
+#include "app/doc_context.h"
 #include "app/doc_encoding.h"
 #include "app/item_kinds.h"
 #include "app/item_select_tool.h"

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "app/doc_context_standin.h"
+#include "app/doc_context.h"
 #include "app/formula_item.h"
 #include "app/item_kinds.h"
 #include "app/item_list_doc.h"

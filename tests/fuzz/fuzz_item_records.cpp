@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/box_item.h"
-#include "app/doc_context_standin.h"
+#include "app/doc_context.h"
 #include "app/item_kinds.h"
 #include "app/line_item.h"
 #include "platform/containers/byte_stream.h"
