@@ -352,6 +352,7 @@ void PagePaneDrawArea(const PagePaneData* d, Rect16 bounds, Rect16 area, int16_t
     const PaneRects r = RectsOf(d);
     FillPieces(area, r.paper);
     DrawPaper(d, r, area, bitsPerPixel);
+    PortUseStyle(StyleStandard);  // the items are drawn as on paper, whatever the paper's fill left current
     CanvasDrawRect(d->canvas, area);
     DrawOutlines(d, r, bounds, bitsPerPixel);
     if (d->showHandles) {

@@ -71,14 +71,14 @@ void Listener(Graph*, int32_t event, ViewWindow* view, WindowRecord*, void* data
   }
 }
 
-// The view's drawing made in a bitmap of the rectangle's size and copied into the current port, so every kind of
-// port (screen, bitmap, metafile, print page) gets the same pixels.
+// The view's drawing made in a bitmap of the rectangle's size and the screen's format (the view's colours) and
+// copied into the current port, so every kind of port (screen, bitmap, metafile, print page) gets the same pixels.
 void DrawViewThroughBitmap(ViewWindow* view, Rect16 rect) {
   GraphicsPort* target = PortCurrent();
   const auto width = static_cast<int16_t>(rect.right - rect.left);
   const auto height = static_cast<int16_t>(rect.bottom - rect.top);
   if (width <= 0 || height <= 0) return;
-  BitmapPort* pixels = BmpNew(width, height, false);
+  BitmapPort* pixels = BmpNew(width, height, true);  // in the screen's colours, as the view shows it
   if (!pixels) return;
   PortSetBitmap(pixels);
   ViewDrawPictureInto(view, Rect16{0, 0, height, width});

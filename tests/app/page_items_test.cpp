@@ -573,3 +573,31 @@ TEST_F(PageItemsTest, SettingsPanelsShowThePickedItemOrTheDefaults) {
 }
 
 }  // namespace
+
+#include "tests/platform/drawing_fixture.h"
+
+namespace {
+
+// A view picture shows the view's own colours on a colour port, whatever style the caller left current.
+TEST_F(PageItemsTest, AViewPictureKeepsTheViewsColours) {
+  const HostColor red = HostRgb(0xC0, 0x10, 0x20);
+  BitmapPort* picture = BmpNew(40, 30, true);
+  ASSERT_NE(picture, nullptr);
+  FillPort(picture, red);
+  ViewWindow* view = GraphNewPictureView(graph_, picture);
+  ASSERT_NE(view, nullptr);
+  CanvasItem* item = ViewItemPlace(&canvas_, Point16{100, 80}, 1.0, view);
+  ASSERT_NE(item, nullptr);
+  BitmapPort* port = BmpNew(200, 160, true);
+  FillPort(port, HostWhite);
+  PortSetBitmap(port);
+  PortUseStyle(StyleInverse);  // the pane's paper fill leaves the inverse style current
+  CanvasDrawRect(&canvas_, Rect16{0, 0, 160, 200});
+  const Rect16 r = CanvasRectToWindow(&canvas_, item->bounds);
+  const HostSurface* s = HostBitmapSurface(port->bitmap);
+  EXPECT_EQ(HostSurfaceGetPixel(s, (r.left + r.right) / 2, (r.top + r.bottom) / 2), red);
+  PortSetNone();
+  BmpFree(port);
+}
+
+}  // namespace

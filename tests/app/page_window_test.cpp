@@ -22,6 +22,7 @@
 #include "host/raster/surface_file.h"
 #include "host/raster/device.h"
 #include "host/window/compositor.h"
+#include "host/window/icon.h"
 #include "host/printing/printer_dc.h"
 #include "host/printing/printers.h"
 #include "platform/printing/printer_record.h"
@@ -130,6 +131,9 @@ TEST_F(PageWindowTest, ANewPageIsNamedShownFittedAndListedInTheGraphMenu) {
   EXPECT_NE(page->canvas.palette, nullptr);
   EXPECT_EQ(page->canvas.owner, page);
   EXPECT_EQ(PageOfCanvas(&page->canvas), page);
+  // The page's own icon (shown while the window is minimised), not the system's.
+  ASSERT_NE(page->window->icon, nullptr);
+  EXPECT_NE(page->window->icon, HostLoadIcon(nullptr, HostIdiApplication));
   // A4 at 300 dpi from the "PDF file" printer, fitted into the first 250 x 400 pane.
   EXPECT_DOUBLE_EQ(page->magnification, PageFitMagnification(page->setup->paper, 250, 400));
   EXPECT_EQ(PopupText(page->magnificationPopup),
