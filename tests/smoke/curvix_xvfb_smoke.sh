@@ -27,17 +27,7 @@ cd "$out"
 
 xvfb_start "$out" 1024x768x24
 
-export LSAN_OPTIONS="suppressions=$suppressions${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-"$curvix" >"$out/curvix.log" 2>&1 &
-app=$!
-win=$(timeout 30 xdotool search --sync --name '^Curvix v2.02$' | head -1)
-[[ -n $win ]] || { echo "no main window"; cat "$out/curvix.log"; exit 1; }
-xdotool windowfocus --sync "$win"
-xdotool mousemove 1010 750  # keys go to the window under the pointer's control: keep it off every window
-sleep 1
-alive() { kill -0 "$app" 2>/dev/null || { echo "curvix ended $1"; cat "$out/curvix.log"; exit 1; }; }
-shot() { xwd -root -silent | xwdtopnm >"$out/$1.ppm" 2>/dev/null
-         command -v pnmtopng >/dev/null && pnmtopng "$out/$1.ppm" >"$out/$1.png" 2>/dev/null || true; }
+curvix_start "$curvix" "$out" "$suppressions"
 
 shot warning
 "$headless" 1024 768 "$out/headless-warning.ppm" warning

@@ -20,3 +20,22 @@ xvfb_start() {
   [[ -s $display_file ]] || { echo "Xvfb did not start"; cat "$log"; exit 1; }
   export DISPLAY=:$(head -1 "$display_file")
 }
+
+# curvix_start CURVIX OUT SUPPRESSIONS: the program started on $DISPLAY (log in OUT/curvix.log) under the leak
+# suppressions, its pid in $app and its main window in $win, focused, with the pointer parked off every window;
+# alive WHEN fails the test when the program has ended, shot NAME writes the screen to OUT/NAME.ppm (and .png).
+curvix_start() {
+  local curvix=$1 suppressions=$3
+  shot_dir=$2
+  export LSAN_OPTIONS="suppressions=$suppressions${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+  "$curvix" >"$shot_dir/curvix.log" 2>&1 &
+  app=$!
+  win=$(timeout 30 xdotool search --sync --name '^Curvix v2.02$' | head -1)
+  [[ -n $win ]] || { echo "no main window"; cat "$shot_dir/curvix.log"; exit 1; }
+  xdotool windowfocus --sync "$win"
+  xdotool mousemove 1010 750  # keys go to the window under the pointer's control: keep it off every window
+  sleep 1
+}
+alive() { kill -0 "$app" 2>/dev/null || { echo "curvix ended $1"; cat "$shot_dir/curvix.log"; exit 1; }; }
+shot() { xwd -root -silent | xwdtopnm >"$shot_dir/$1.ppm" 2>/dev/null
+         command -v pnmtopng >/dev/null && pnmtopng "$shot_dir/$1.ppm" >"$shot_dir/$1.png" 2>/dev/null || true; }
