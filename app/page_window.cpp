@@ -24,6 +24,7 @@
 #include "controls/stack_box.h"
 #include "controls/window_helpers.h"
 #include "graphing/view/view_window.h"
+#include "platform/graphics/main_port.h"
 #include "platform/events/cursor_state.h"
 #include "platform/graphics/draw_context.h"
 #include "platform/memory/memory.h"
@@ -255,9 +256,24 @@ void BuildControls(PageWindow* page) {
 
 PageWindow* OwnerOf(ItemCanvas* canvas) { return PageOfCanvas(canvas); }
 
+// A settings panel wider than the window leaves beside the least pane widens the window to show it whole (within
+// the main window), as a view's panel column does; the window never shrinks for a narrower one.
+void WidenForPanel(PageWindow* page) {
+  ControlSizeToFit(page->paletteColumn);
+  const WinGeometry& g = page->window->geometry;
+  const int32_t needed = kPaneLeast + page->paletteColumn->width + page->vScroll->width + kLayoutSlack;
+  if (needed <= g.contentWidth) return;
+  Rect16 main{};
+  MainWinContentRect(&main);
+  const int32_t room = main.right - main.left - (g.frameWidth - g.contentWidth);
+  const int32_t width = std::min(needed, std::max<int32_t>(room, g.contentWidth));
+  if (width > g.contentWidth) WindowSetSize(page->window, Hold16(width), g.contentHeight);
+}
+
 void CanvasChanged(ItemCanvas* canvas) {
   PageWindow* page = OwnerOf(canvas);
   if (!page || !page->built || page->freeing) return;
+  WidenForPanel(page);
   PageWindowRelayout(page);
   ControlInvalidate(page->root);
 }

@@ -133,8 +133,10 @@ void TextItemShowSettings(ItemCanvas* canvas, CanvasItem* item) {
     Tag(CtlAddRadioButton(row, title, d->justification == index, TextJustify, nullptr), index);
     ++index;
   }
+  ControlSizeToFit(row);  // boxes keep their size as children come: the nested ones are fitted inside out
   ControlRecord* edit = CtlAddPushButton(column, "Edit Text", false, EditText, nullptr);
   ControlSetEnabled(edit, item != nullptr);
+  ControlSizeToFit(column);
   CtlAddCheckBox(panel, "Transparent", d->transparent != 0, TextTransparent, nullptr);
   Register(canvas, panel);
 }

@@ -517,3 +517,43 @@ TEST_F(PageWindowTest, ThePageToolsActOnTheirPageThroughTheOpsTable) {
 }
 
 }  // namespace
+
+#include "controls/container_ops.h"
+#include "controls/stack_box.h"
+
+namespace {
+
+// Every control of a panel lies inside its box and inside the window's content.
+void ExpectInside(ControlRecord* c, const WinGeometry& window) {
+  if (c->cls != StackBox) return;
+  for (uint32_t i = 0; i < ContainerChildCount(c); ++i) {
+    ControlRecord* child = ContainerChild(c, i);
+    SCOPED_TRACE(i);
+    EXPECT_GE(child->x, c->x);
+    EXPECT_LE(child->x + child->width, c->x + c->width);
+    EXPECT_LE(child->x + child->width, window.contentWidth);
+    EXPECT_LE(child->y + child->height, window.contentHeight);
+    ExpectInside(child, window);
+  }
+}
+
+// The tools' panels (the Text panel nests a row in a column in a row) are shown whole: the window widens for
+// one that does not fit beside the least pane, and keeps its width for a narrower one.
+TEST_F(PageWindowTest, EachToolsPanelIsShownWholeBesideThePane) {
+  PageWindow* page = NewPage();
+  ASSERT_NE(page, nullptr);
+  const int16_t width = page->window->geometry.contentWidth;
+  for (int16_t tool : {ToolText, ToolFormula, ToolLine, ToolArrow, ToolBox, ToolViewPicture, ToolMargins,
+                       ToolPageSize, ToolResolution}) {
+    SCOPED_TRACE(tool);
+    CanvasSelectTool(&page->canvas, tool);
+    Settle();
+    ControlRecord* panel = page->canvas.settingsPanel;
+    ASSERT_NE(panel, nullptr);
+    ExpectInside(page->root, page->window->geometry);
+    EXPECT_GE(page->paneWidth, 100);
+    EXPECT_GE(page->window->geometry.contentWidth, width);
+  }
+}
+
+}  // namespace
