@@ -20,14 +20,13 @@
 #include "platform/printing/print_job.h"
 #include "platform/printing/printer_record.h"
 #include "platform/windows/platform_window_fixture.h"
+#include "tests/pdf_printer.h"
 
 class PrintTest : public PlatformWindowsTest {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "curvix-print-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    HostPrintersUseServer((root_ / "cups.sock").c_str());
+    root_ = PrintFolderMake("curvix-print");
+    ASSERT_FALSE(root_.empty());
     PlatformWindowsTest::SetUp();
   }
   void TearDown() override {
@@ -35,21 +34,12 @@ class PrintTest : public PlatformWindowsTest {
     PdfStreamFailNextWriteForTest(0);
     HostPrintTickEveryCallForTest(false);
     PlatformWindowsTest::TearDown();
-    HostPrintersUseServer(nullptr);
-    std::filesystem::remove_all(root_);
+    PrintFolderRemove(root_);
   }
 
   // The default printer ("PDF file" while no server answers) with its output in the folder.
   PrinterRecord* PdfPrinter(int16_t paper = HostPaperA4, int16_t orientation = HostPortrait) {
-    printer_ = PrinterNewDefault();
-    EXPECT_NE(printer_, nullptr);
-    if (!printer_) return nullptr;
-    HostDevNames names = *printer_->names;
-    HostDevMode mode = *printer_->mode;
-    std::strcpy(names.output, Output().c_str());
-    HostDevModeSetPaper(&mode, paper);
-    mode.orientation = orientation;
-    PrinterTakeContext(printer_, HostPrinterDcNew(&names, &mode), &names, &mode);
+    printer_ = PdfPrinterWritingTo(Output(), paper, orientation);
     return printer_;
   }
 
