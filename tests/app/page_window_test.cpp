@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/formula_item.h"
 #include "app/item_kinds.h"
@@ -26,6 +27,7 @@
 #include "host/printing/printer_dc.h"
 #include "host/printing/printers.h"
 #include "platform/printing/printer_record.h"
+#include "platform/windows/window_paint.h"
 #include "platform/windows/window_place.h"
 #include "tests/app/graph_fixture.h"
 
@@ -554,6 +556,97 @@ TEST_F(PageWindowTest, EachToolsPanelIsShownWholeBesideThePane) {
     EXPECT_GE(page->paneWidth, 100);
     EXPECT_GE(page->window->geometry.contentWidth, width);
   }
+}
+
+}  // namespace
+
+#include "app/formula_item.h"
+#include "host/window/headless_backend.h"
+
+namespace {
+
+// With the Select tool, a click on an item of a page picks it and a second click elsewhere drops it, through
+// the window system's own pointer events at the page's first magnification.
+TEST_F(PageWindowTest, AClickWithTheSelectToolPicksAnItemOnThePage) {
+  PageWindow* page = NewPage();
+  ASSERT_NE(page, nullptr);
+  CanvasItem* item = FormulaItemPlace(&page->canvas, Point16{200, 300}, 24, 0, "x+1");
+  ASSERT_NE(item, nullptr);
+  CanvasSelectTool(&page->canvas, ToolSelect);
+  Settle();
+  const Rect16 r = CanvasRectToWindow(&page->canvas, item->bounds);
+  const WinGeometry& g = page->window->geometry;
+  const int32_t x = g.contentX + (r.left + r.right) / 2, y = g.contentY + (r.top + r.bottom) / 2;
+  HostHeadlessMouseMove(x - 2, y - 2);
+  Settle();
+  HostHeadlessMouseMove(x, y);
+  Settle();
+  EXPECT_EQ(page->canvas.active, 1);
+  HostHeadlessMouseButton(0, true, x, y);
+  HostHeadlessMouseButton(0, false, x, y);
+  Settle();
+  EXPECT_EQ(page->canvas.selection, item);
+}
+
+}  // namespace
+
+#include "app/formula_window.h"
+
+namespace {
+
+// A formula made with the Formula tool and its window's Ok is the page's selection, shown with its handles on
+// the screen as a full repaint draws them.
+TEST_F(PageWindowTest, ANewFormulaIsPickedAfterOkWithItsHandlesOnTheScreen) {
+ for (bool overPicture : {false, true}) {
+  SCOPED_TRACE(overPicture);
+  PageWindow* page = NewPage();
+  ASSERT_NE(page, nullptr);
+  if (overPicture) {
+    ViewWindow* view = NewPictureView(graph_);
+    ASSERT_NE(view, nullptr);
+    CanvasItem* picture = ViewItemPlace(&page->canvas, Point16{0, 0}, 20.0, view);
+    ASSERT_NE(picture, nullptr);
+    WindowSelect(page->window);
+    Settle();
+  }
+  CanvasSelectTool(&page->canvas, ToolFormula);
+  Settle();
+  const WinGeometry& g = page->window->geometry;
+  // The middle of the pane (the tool's panel takes room from it), on the paper.
+  const int32_t x = g.contentX + page->pane->x + page->pane->width / 2;
+  const int32_t y = g.contentY + page->pane->y + page->pane->height / 2;
+  HostHeadlessMouseMove(x - 2, y - 2);
+  Settle();
+  HostHeadlessMouseMove(x, y);
+  Settle();
+  HostHeadlessMouseButton(0, true, x, y);
+  HostHeadlessMouseButton(0, false, x, y);
+  Settle();
+  ASSERT_NE(FormulaWindowCurrent(), nullptr);
+  ASSERT_EQ(page->items->count, overPicture ? 2 : 1);
+  CanvasItem* item = page->items->items[page->items->count - 1];
+  FormulaWindowOk();
+  Settle();
+  EXPECT_EQ(FormulaWindowCurrent(), nullptr);
+  EXPECT_EQ(page->canvas.selection, item);
+  EXPECT_EQ(page->canvas.toolType, ToolSelect);
+  HostHeadlessMouseMove(5, 5);  // away from the page
+  Settle();
+  HostDisplayFlush();
+  auto around = [&] {
+    const Rect16 r = CanvasRectToWindow(&page->canvas, item->bounds);
+    std::vector<HostColor> pixels;
+    for (int32_t v = r.top - 6; v <= r.bottom + 6; ++v)
+      for (int32_t h = r.left - 6; h <= r.right + 6; ++h)
+        pixels.push_back(HostSurfaceGetPixel(HostScreen()->surface, g.contentX + h, g.contentY + v));
+    return pixels;
+  };
+  const std::vector<HostColor> shown = around();
+  WinInvalidateAll(page->window);
+  Settle();
+  HostDisplayFlush();
+  EXPECT_EQ(shown, around());
+ }
 }
 
 }  // namespace
