@@ -28,6 +28,7 @@ struct InputState {
   bool pressActive = false;
   WindowRecord* pressWindow = nullptr;
   ControlRecord* pressControl = nullptr;
+  uint16_t pressFlags = 0;
   int16_t lastX = kUnknownPoint;
   int16_t lastY = 0;
   uint32_t lastPoll = 0;
@@ -91,6 +92,7 @@ void BeginPress(WindowRecord* target, uint16_t flags, int16_t x, int16_t y) {
   gInput.pressActive = true;
   gInput.pressWindow = target;
   gInput.pressControl = c;
+  gInput.pressFlags = flags;
   HostSetCapture(target->window);
   if (c) WindowControls().mouseDown(c, flags, lx, ly);
   else SendWindowMouse(target, WindowSlotMouseDown, flags, lx, ly);
@@ -235,6 +237,13 @@ void WindowTransferPress(WindowRecord* w, uint16_t flags, int16_t x, int16_t y) 
   EndPress(flags, x, y);
   if (w) BeginPress(w, flags, x, y);
   gInput.lastX = kUnknownPoint;
+}
+
+void InputEndPressForModal(WindowRecord* modal) {
+  if (!gInput.pressActive || !gInput.pressWindow || gInput.pressWindow == modal) return;
+  int16_t x = 0, y = 0;
+  CursorGetPos(&x, &y);
+  EndPress(gInput.pressFlags, x, y);
 }
 
 void WindowResetMouseTrack() { gInput.lastX = kUnknownPoint; }

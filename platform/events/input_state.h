@@ -28,6 +28,9 @@ void MouseButtonDown(WindowRecord* clicked, uint16_t button, uint32_t keyFlags, 
 void MouseButtonUp(WindowRecord* clicked, uint16_t button, uint32_t keyFlags, int16_t clientX, int16_t clientY);
 
 void WindowTransferPress(WindowRecord* w, uint16_t flags, int16_t x, int16_t y);
+// A modal window coming up during a press in another window ends that press at the pointer (its target gets
+// the release now): the disabled window would never get the button's release.
+void InputEndPressForModal(WindowRecord* modal);
 void WindowResetMouseTrack();
 void WindowForgetControl(ControlRecord* c);
 void WindowRepostClick(uint16_t flags, int16_t x, int16_t y);

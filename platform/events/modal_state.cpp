@@ -18,6 +18,7 @@ void EnableMain(bool enable) {
 
 void WindowSetModal(WindowRecord* w) {
   if (w == gModal) return;
+  if (w) InputEndPressForModal(w);
   if (!gModal) {
     EnableMain(false);
     MenuBarDimForModal();

@@ -180,3 +180,26 @@ TEST_F(InputRouting, ModifiersAndIdleTime) {
 }
 
 }  // namespace
+
+namespace {
+
+// A modal window that comes up while a press is held in another window (a tool opening its dialog on the
+// press) ends the press at once: the window beneath is disabled and would never get the release.
+TEST_F(InputRouting, AModalWindowOpenedDuringAPressEndsThePress) {
+  HostPoint down = ScreenOf(doc_, 30, 30);
+  HostHeadlessMouseMove(down.x, down.y);
+  HostHeadlessMouseButton(0, true, down.x, down.y);
+  Settle();
+  TakeLog();
+  WindowRecord* modal = Recorded("modal", WindowFlagModal, 400, 300, 200, 100);
+  WindowShowFront(modal);
+  const std::vector<std::string> log = TakeLog();
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log[0], "button MouseUp 16 30,30");  // before the modal window takes over
+  HostHeadlessMouseButton(0, false, down.x, down.y);  // over the disabled window: nobody's
+  Settle();
+  for (const std::string& call : TakeLog()) EXPECT_EQ(call.find("MouseUp"), std::string::npos) << call;
+  EXPECT_EQ(HostGetCapture(), nullptr);
+}
+
+}  // namespace
