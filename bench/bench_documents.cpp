@@ -48,7 +48,7 @@ Graph* MidGraphing() {
   return graph;
 }
 
-FileSpec* Spec() {
+FileSpec* DescOf() {
   FileKind* kind = FileKindNew(7);
   std::string path = "/tmp/curvix-bench-" + std::to_string(getpid()) + ".cxf";
   FileSpec* desc = FileSpecFromPath(path.c_str(), kind);
@@ -58,7 +58,7 @@ FileSpec* Spec() {
 
 void BM_SaveFull(benchmark::State& state) {
   Graph* graph = MidGraphing();
-  FileSpec* desc = Spec();
+  FileSpec* desc = DescOf();
   for (auto _ : state)
     if (!DocWriteFull(graph, desc)) state.SkipWithError("save failed");
   ByteStream* doc = DocWriteDocumentBytes(graph, DocumentKindFull, 1);
@@ -71,7 +71,7 @@ BENCHMARK(BM_SaveFull)->Unit(benchmark::kMillisecond);
 
 void BM_OpenFull(benchmark::State& state) {
   Graph* graph = MidGraphing();
-  FileSpec* desc = Spec();
+  FileSpec* desc = DescOf();
   DocWriteFull(graph, desc);
   DocHeadlessCloseAll();
   for (auto _ : state) {

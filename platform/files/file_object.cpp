@@ -49,7 +49,7 @@ FileObject* FileOpen(const FileSpec* spec, const FileAccessMode* mode) {
   StrFree(path);
   if (handle == HostNoFile) return nullptr;
   FileObject* file = static_cast<FileObject*>(MemAlloc(sizeof(FileObject)));
-  file->spec = FileSpecCopy(spec);
+  file->desc = FileSpecCopy(spec);
   file->handle = handle;
   return file;
 }
@@ -57,7 +57,7 @@ FileObject* FileOpen(const FileSpec* spec, const FileAccessMode* mode) {
 void FileClose(FileObject* file) {
   if (!file) return;
   HostFileClose(file->handle);
-  FileSpecFree(file->spec);
+  FileSpecFree(file->desc);
   MemFree(file);
 }
 

@@ -22,7 +22,7 @@ extern const FileAccessMode FileModeShared;
 void FileModesInit();
 
 struct FileObject {
-  FileSpec* spec;  // owned copy
+  FileSpec* desc;  // owned copy
   HostFile handle;
 };
 

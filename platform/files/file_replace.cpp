@@ -53,7 +53,7 @@ FileReplacement* FileReplaceBegin(const FileSpec* desc, const FileAccessMode* mo
     return nullptr;
   }
   auto* file = static_cast<FileObject*>(MemAlloc(sizeof(FileObject)));
-  file->spec = FileSpecCopy(desc);
+  file->desc = FileSpecCopy(desc);
   file->handle = handle;
   auto* r = static_cast<FileReplacement*>(MemAlloc(sizeof(FileReplacement)));
   *r = FileReplacement{file, newPath, target, false};
@@ -70,7 +70,7 @@ bool FileReplaceCommit(FileReplacement* r) {
   bool ok = !r->failed && HostFileSync(r->file->handle);
   ok = HostFileClose(r->file->handle) && ok;
   r->file->handle = HostNoFile;
-  FileSpecFree(r->file->spec);
+  FileSpecFree(r->file->desc);
   MemFree(r->file);
   ok = ok && HostFileRename(r->newPath, r->targetPath);
   if (!ok) HostFileDelete(r->newPath);
@@ -80,7 +80,7 @@ bool FileReplaceCommit(FileReplacement* r) {
 
 void FileReplaceAbandon(FileReplacement* r) {
   HostFileClose(r->file->handle);
-  FileSpecFree(r->file->spec);
+  FileSpecFree(r->file->desc);
   MemFree(r->file);
   HostFileDelete(r->newPath);
   Free(r);

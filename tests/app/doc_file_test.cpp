@@ -47,14 +47,14 @@ struct DocFiles : testing::Test {
     closedir(d);
     return names;
   }
-  FileSpec* Spec(const std::string& path) const {
+  FileSpec* DescOf(const std::string& path) const {
     FileKind* kind = FileKindNew(FileKindIndexOfExt("cxf"));
     FileSpec* desc = FileSpecFromPath(path.c_str(), kind);
     FileKindFree(kind);
     return desc;
   }
   bool Save(const std::string& path, const std::string& text) const {
-    FileSpec* desc = Spec(path);
+    FileSpec* desc = DescOf(path);
     bool ok = DocFileSave(desc, reinterpret_cast<const uint8_t*>(text.data()), static_cast<uint32_t>(text.size()));
     FileSpecFree(desc);
     return ok;
@@ -105,7 +105,7 @@ TEST_F(DocFiles, ASaveThroughASymbolicLinkReplacesTheFileItNamesAndKeepsItsMode)
 
 TEST_F(DocFiles, AFileIsReadWholeAndAMissingOneIsNotOpenable) {
   Put(Path("g.cxf"), "abc");
-  FileSpec* desc = Spec(Path("g.cxf"));
+  FileSpec* desc = DescOf(Path("g.cxf"));
   DocFileLoadResult result;
   ByteStream* in = DocFileLoad(desc, &result);
   ASSERT_NE(in, nullptr);
@@ -114,7 +114,7 @@ TEST_F(DocFiles, AFileIsReadWholeAndAMissingOneIsNotOpenable) {
   EXPECT_EQ(ByteStreamBytesLeft(in), 3u);
   ByteStreamFree(in);
   FileSpecFree(desc);
-  desc = Spec(Path("missing.cxf"));
+  desc = DescOf(Path("missing.cxf"));
   EXPECT_EQ(DocFileLoad(desc, &result), nullptr);
   EXPECT_EQ(result, DocFileNotOpenable);
   FileSpecFree(desc);

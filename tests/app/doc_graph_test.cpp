@@ -674,7 +674,7 @@ struct DocFileTest : DocGraphTest {
     std::string command = "rm -rf '" + dir + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
   }
-  FileSpec* Spec(const std::string& name, uint16_t kind) const {
+  FileSpec* DescOf(const std::string& name, uint16_t kind) const {
     FileKind* k = FileKindNew(kind);
     FileSpec* desc = FileSpecFromPath((dir + "/" + name).c_str(), k);
     FileKindFree(k);
@@ -697,7 +697,7 @@ struct DocFileTest : DocGraphTest {
 TEST_F(DocFileTest, AFullDocumentSavedAndOpenedNamesTheGraphAndBecomesTheSaveTarget) {
   Graph* graph = Build(kGraphs[1]);
   Run(graph, 100);
-  FileSpec* desc = Spec("curves.cxf", 7);
+  FileSpec* desc = DescOf("curves.cxf", 7);
   ASSERT_TRUE(DocWriteFull(graph, desc));
   EXPECT_STREQ(graph->name, "curves");
   EXPECT_EQ(SaveTargetGet()->object, graph);
@@ -722,7 +722,7 @@ TEST_F(DocFileTest, AFullDocumentSavedAndOpenedNamesTheGraphAndBecomesTheSaveTar
 
 TEST_F(DocFileTest, SaveWritesTheSaveTargetsFileWithoutAskingAndSaveTargetUpdateFileFollowsIt) {
   Graph* graph = Build(kGraphs[0]);
-  FileSpec* desc = Spec("first.cxs", 6);
+  FileSpec* desc = DescOf("first.cxs", 6);
   ASSERT_TRUE(DocSaveTo(SaveKindSkeleton, graph, desc));
   EXPECT_EQ(SaveTargetGet()->kind, SaveKindSkeleton);
   EXPECT_EQ(SaveTargetGet()->file, graph->file);
@@ -731,7 +731,7 @@ TEST_F(DocFileTest, SaveWritesTheSaveTargetsFileWithoutAskingAndSaveTargetUpdate
   EXPECT_FALSE(Get("first.cxs").empty());
   EXPECT_TRUE(alerts.empty());
   // Another object's update leaves the target alone; its own replaces the file.
-  FileSpec* other = Spec("other.wmf", 13);
+  FileSpec* other = DescOf("other.wmf", 13);
   SaveTargetUpdateFile(SaveKindPicture, graph, other);
   EXPECT_EQ(SaveTargetGet()->file, graph->file);
   SaveTargetUpdateFile(SaveKindSkeleton, graph, other);
@@ -797,7 +797,7 @@ TEST_F(DocFileTest, AHeaderStreamPastItsLimitFailsTheSaveUncut) {
     }
     EXPECT_EQ(DocWriteDocumentBytes(graph, DocumentKindSkeleton, 1), nullptr);
     alerts.clear();
-    FileSpec* desc = Spec("long.cxs", 6);
+    FileSpec* desc = DescOf("long.cxs", 6);
     EXPECT_FALSE(DocWriteSkeleton(graph, desc));
     EXPECT_EQ(alerts.size(), 1u);
     EXPECT_TRUE(Names().empty());
@@ -809,11 +809,11 @@ TEST_F(DocFileTest, AHeaderStreamPastItsLimitFailsTheSaveUncut) {
 
 TEST_F(DocFileTest, ASaveFailingAtTheWriteSyncOrRenameKeepsTheOldFileAndTheGraphsFile) {
   Graph* graph = Build(kGraphs[0]);
-  FileSpec* desc = Spec("kept.cxs", 6);
+  FileSpec* desc = DescOf("kept.cxs", 6);
   ASSERT_TRUE(DocWriteSkeleton(graph, desc));
   const std::string old = Get("kept.cxs");
   GraphRenameRelation(graph, static_cast<Relation*>(graph->relations.items[0]), "changed");
-  FileSpec* other = Spec("other.cxs", 6);
+  FileSpec* other = DescOf("other.cxs", 6);
   for (uint32_t fail : {HostFileFailWrite, HostFileFailSync, HostFileFailRename}) {
     SCOPED_TRACE(fail);
     alerts.clear();
@@ -841,7 +841,7 @@ TEST_F(DocFileTest, AViewSavedAsAPictureReopensAsAPictureOnlyGraph) {
   Graph* graph = Build(kGraphs[0]);
   Run(graph, 400000);
   ViewWindow* view = ViewOf(graph, 0);
-  FileSpec* desc = Spec("view.wmf", 13);
+  FileSpec* desc = DescOf("view.wmf", 13);
   ASSERT_TRUE(DocWriteViewPicture(view, desc));
   EXPECT_FALSE(Get("view.wmf").empty());
   if (std::system("command -v wmf2svg >/dev/null 2>&1") == 0) {
@@ -888,7 +888,7 @@ TEST_F(DocFileTest, AViewSavedAsAPictureReopensAsAPictureOnlyGraph) {
   EXPECT_EQ(SaveTargetGet()->object, nullptr);
   // A picture of another kind, or a missing one, is not opened.
   std::ofstream(dir + "/view.pct", std::ios::binary) << Get("view.wmf");
-  for (FileSpec* other : {Spec("none.bmp", 17), Spec("view.pct", 5)}) {
+  for (FileSpec* other : {DescOf("none.bmp", 17), DescOf("view.pct", 5)}) {
     SCOPED_TRACE(other->name);
     alerts.clear();
     EXPECT_EQ(DocOpen(other), nullptr);

@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 // A file spec of a file in the test's current folder.
 class FileObjects : public TempFolders {
  protected:
-  FileSpec* Spec(const char* name, uint16_t kind) {
+  FileSpec* DescOf(const char* name, uint16_t kind) {
     FileKind* k = FileKindNew(kind);
     std::string directory = Current().string() + "/";
     FileSpec* spec = FileSpecNew(directory.c_str(), name, k);
@@ -25,7 +25,7 @@ class FileObjects : public TempFolders {
 };
 
 TEST_F(FileObjects, CreateWriteReadSizeAndPosition) {
-  FileSpec* spec = Spec("graph", FileKindSkeleton);
+  FileSpec* spec = DescOf("graph", FileKindSkeleton);
   EXPECT_FALSE(FileExists(spec));
   EXPECT_FALSE(FileDelete(spec)) << "nothing to delete";
   EXPECT_EQ(FileOpen(spec, &FileModeReadOnly), nullptr);
@@ -35,7 +35,7 @@ TEST_F(FileObjects, CreateWriteReadSizeAndPosition) {
 
   FileObject* file = FileOpen(spec, &FileModeExclusive);
   ASSERT_NE(file, nullptr);
-  EXPECT_STREQ(file->spec->name, "graph");
+  EXPECT_STREQ(file->desc->name, "graph");
   ASSERT_TRUE(FileWriteU16BE(file, 0x1234));
   ASSERT_TRUE(FileWrite(file, 3, "abc"));
   uint32_t size = 0;
@@ -89,7 +89,7 @@ TEST_F(FileObjects, AnExistingFileIsFoundWhateverTheCaseOfItsExtension) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    FileSpec* spec = Spec(c.name, c.kind);
+    FileSpec* spec = DescOf(c.name, c.kind);
     EXPECT_EQ(FileExists(spec), c.exists);
     EXPECT_EQ(FileCreateEmpty(spec), c.creates);
     FileObject* file = FileOpen(spec, &FileModeReadOnly);
@@ -104,14 +104,14 @@ TEST_F(FileObjects, AnExistingFileIsFoundWhateverTheCaseOfItsExtension) {
     FileSpecFree(spec);
   }
   // Removing through a file spec removes the file of the other case.
-  FileSpec* upper = Spec("Graph", FileKindFull);
+  FileSpec* upper = DescOf("Graph", FileKindFull);
   EXPECT_TRUE(FileDelete(upper));
   EXPECT_FALSE(fs::exists(Current() / "Graph.CXF"));
   FileSpecFree(upper);
 }
 
 TEST_F(FileObjects, ModesShareAsTheyName) {
-  FileSpec* spec = Spec("prefs", FileKindPreferences);
+  FileSpec* spec = DescOf("prefs", FileKindPreferences);
   ASSERT_TRUE(FileCreateEmpty(spec));
   FileObject* reader = FileOpen(spec, &FileModeReadOnly);
   ASSERT_NE(reader, nullptr);

@@ -28,7 +28,7 @@ class FontCacheTest : public TextFixture {
     PortSetBitmap(port_);
     PortUseStyle(StyleStandard);
   }
-  static FontSpec* Spec(int16_t size, uint16_t style = 0, double scale = 1.0) {
+  static FontSpec* DescOf(int16_t size, uint16_t style = 0, double scale = 1.0) {
     return FontSpecGet(nullptr, size, style, scale);
   }
 
@@ -47,12 +47,12 @@ TEST_F(FontCacheTest, EveryStyleSharesTheStandardSpecAndItsOneFont) {
 }
 
 TEST_F(FontCacheTest, AskingAgainSharesTheSpecAndCountsTheUse) {
-  FontSpec* a = Spec(20);
+  FontSpec* a = DescOf(20);
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(a->useCount, 1);
   EXPECT_EQ(FontSpecGet(FontFaceFind("MS Sans Serif"), 20, 0, 1.0), a);
   EXPECT_EQ(a->useCount, 2);
-  for (FontSpec* other : {Spec(21), Spec(20, FontStyleBold), Spec(20, FontStyleItalic), Spec(20, 0, 2.0),
+  for (FontSpec* other : {DescOf(21), DescOf(20, FontStyleBold), DescOf(20, FontStyleItalic), DescOf(20, 0, 2.0),
                           FontSpecGet(FontFaceFind("Times"), 20, 0, 1.0)}) {
     ASSERT_NE(other, nullptr);
     EXPECT_NE(other, a);
@@ -82,7 +82,7 @@ TEST_F(FontCacheTest, ReplacingTakesTheNewSpecAndReleasesTheOldOnlyOnSuccess) {
       {"face", [times](FontSpec* old) { return FontSpecWithFace(old, times); }, times, 20, 1, 0.5},
       {"all", [times](FontSpec* old) { return FontSpecReplace(old, times, 9, 0, 1.0); }, times, 9, 0, 1.0},
   };
-  FontSpec* old = Spec(20, FontStyleItalic, 0.5);
+  FontSpec* old = DescOf(20, FontStyleItalic, 0.5);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FontSpecRetain(old);
@@ -114,7 +114,7 @@ TEST_F(FontCacheTest, AWidthScaleMakesTheFontAtTheScaledAverageWidthTruncatedAnd
                         {-2.0, 1}, {std::numeric_limits<double>::quiet_NaN(), 1}, {1e12, kHostFontMaxPixels}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scale);
-    FontSpec* spec = Spec(14, 0, c.scale);
+    FontSpec* spec = DescOf(14, 0, c.scale);
     ASSERT_NE(spec, nullptr);
     EXPECT_EQ(spec->fontWidth, c.width);
     HostTextMetrics metrics;
@@ -148,10 +148,10 @@ TEST_F(FontCacheTest, TheSeventhUnselectedFontDeletesTheOldestWhichIsMadeAgainWh
   PortSetNone();
   ASSERT_EQ(standard_->selectCount, 0);
   std::vector<FontSpec*> specs;
-  for (int16_t size = 10; size < 15; ++size) specs.push_back(Spec(size));
+  for (int16_t size = 10; size < 15; ++size) specs.push_back(DescOf(size));
   EXPECT_EQ(FontCacheCount(), 6u);
   EXPECT_NE(standard_->font, nullptr);
-  FontSpec* seventh = Spec(30);
+  FontSpec* seventh = DescOf(30);
   EXPECT_EQ(FontCacheCount(), 6u);
   EXPECT_EQ(standard_->font, nullptr);
   EXPECT_NE(seventh->font, nullptr);
@@ -169,7 +169,7 @@ TEST_F(FontCacheTest, TheSeventhUnselectedFontDeletesTheOldestWhichIsMadeAgainWh
 TEST_F(FontCacheTest, ASelectedFontIsNeverDeleted) {
   DrawOnPort();
   std::vector<FontSpec*> specs;
-  for (int16_t size = 10; size < 20; ++size) specs.push_back(Spec(size));
+  for (int16_t size = 10; size < 20; ++size) specs.push_back(DescOf(size));
   EXPECT_NE(standard_->font, nullptr);
   EXPECT_EQ(FontCacheCount(), 6u);  // the selected one and the five newest
   for (size_t i = 0; i < specs.size(); ++i) EXPECT_EQ(specs[i]->font != nullptr, i >= 5) << i;
@@ -190,9 +190,9 @@ TEST_F(FontCacheTest, ASelectedFontIsNeverDeleted) {
 TEST_F(FontCacheTest, AFontJustMadeIsKeptWhenEveryOtherListedFontIsSelected) {
   PortSetNone();
   std::vector<FontSpec*> held{standard_};
-  for (int16_t size = 10; size < 15; ++size) held.push_back(Spec(size));
+  for (int16_t size = 10; size < 15; ++size) held.push_back(DescOf(size));
   for (FontSpec* spec : held) spec->selectCount++;  // as if six contexts had them selected
-  FontSpec* made = Spec(30);
+  FontSpec* made = DescOf(30);
   EXPECT_NE(made->font, nullptr);
   EXPECT_EQ(FontCacheCount(), 7u);
   FontCacheDrop(made);
@@ -210,7 +210,7 @@ TEST_F(FontCacheTest, AFailedSelectionLeavesTheContextsFontAndEveryCountAsTheyWe
   DrawOnPort();
   HostDc* dc = PortCurrentDc();
   HostFont* before = HostDcFont(dc);
-  FontSpec* lost = Spec(20);
+  FontSpec* lost = DescOf(20);
   FontCacheDrop(lost);
   FakeFacesOnly({"Times"});  // its font cannot be made again
   for (int attempt = 0; attempt < 3; ++attempt) {

@@ -100,7 +100,7 @@ std::string Rows24(int width, int height) {
 class PictureFiles : public PictureTest {
  protected:
   PictureFile* Open(const std::string& name, uint16_t kind) {
-    FileSpec* desc = Spec(name, kind);
+    FileSpec* desc = DescOf(name, kind);
     PictureFile* file = PictFileOpen(desc, &FileModeReadOnly);
     FileSpecFree(desc);
     return file;
@@ -108,7 +108,7 @@ class PictureFiles : public PictureTest {
 
   // Writes the scene as a picture file; the result of the finish.
   bool SaveScene(const std::string& name) {
-    FileSpec* desc = Spec(name, FileKindMetafile);
+    FileSpec* desc = DescOf(name, FileKindMetafile);
     PictureFile* file = PictFileCreate(desc, &FileModeExclusive, kW, kH, 1);
     FileSpecFree(desc);
     if (!file) return false;
@@ -202,7 +202,7 @@ TEST_F(PictureFiles, SavingOverAPictureReplacesItAndAFailedSaveKeepsTheOldFile) 
     EXPECT_EQ(entries, 1) << "the new file is removed";
   }
   // A picture closed without its finish replaces nothing.
-  FileSpec* same = Spec("view.wmf", FileKindMetafile);
+  FileSpec* same = DescOf("view.wmf", FileKindMetafile);
   PictureFile* abandoned = PictFileCreate(same, &FileModeExclusive, kW, kH, 1);
   FileSpecFree(same);
   ASSERT_NE(abandoned, nullptr);
@@ -212,7 +212,7 @@ TEST_F(PictureFiles, SavingOverAPictureReplacesItAndAFailedSaveKeepsTheOldFile) 
   EXPECT_EQ(ReadBytes(Path("view.wmf")), saved);
   EXPECT_FALSE(std::filesystem::exists(Path("view.wmf.new")));
   // Another kind is refused before the disk is touched.
-  FileSpec* desc = Spec("view.bmp", FileKindBitmap);
+  FileSpec* desc = DescOf("view.bmp", FileKindBitmap);
   EXPECT_EQ(PictFileCreate(desc, &FileModeExclusive, 10, 10, 1), nullptr);
   FileSpecFree(desc);
   EXPECT_FALSE(std::filesystem::exists(Path("view.bmp")));
@@ -443,7 +443,7 @@ TEST_F(PictureFiles, EveryFileWrittenOpensInAnotherReader) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string name = "file" + std::to_string(n++) + ".wmf";
-    FileSpec* desc = Spec(name, FileKindMetafile);
+    FileSpec* desc = DescOf(name, FileKindMetafile);
     PictureFile* file = PictFileCreate(desc, &FileModeExclusive, kW, kH, 1);
     FileSpecFree(desc);
     ASSERT_NE(file, nullptr);

@@ -44,7 +44,7 @@ class PictureTest : public TextFixture {
   std::filesystem::path Path(const std::string& name) const { return root_ / name; }
 
   // A file record of the kind for a file in the test's folder; freed by the caller.
-  FileSpec* Spec(const std::string& name, uint16_t kind) const {
+  FileSpec* DescOf(const std::string& name, uint16_t kind) const {
     FileKind* k = FileKindNew(kind);
     FileSpec* desc = FileSpecFromPath(Path(name).c_str(), k);
     FileKindFree(k);
