@@ -191,7 +191,7 @@ void ProgressOfFile(void*, uint32_t bytes) { ProgressStep(bytes); }
 // made in memory and the progress window steps these units and the file's bytes as they are written.
 int32_t CountUnits(Graph* graph) {
   DocumentWriter counting{0, 0, nullptr, true, graph};
-  DocProgress(&counting, static_cast<int32_t>(kRelationUnits * graph->relations.count +
+  DocCountProgress(&counting, static_cast<int32_t>(kRelationUnits * graph->relations.count +
                                               kTicksUnits * graph->customTicks.count + kViewUnits * graph->views.count));
   DocPagesWrite(&counting, graph);
   return counting.total;

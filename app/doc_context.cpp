@@ -6,7 +6,7 @@
 #include "platform/windows/window_record.h"
 #include "platform/windows/window_show.h"
 
-void DocProgress(DocumentWriter* writer, int32_t units) {
+void DocCountProgress(DocumentWriter* writer, int32_t units) {
   if (units <= 0) return;
   if (!writer->writing)
     writer->total += units;

@@ -27,9 +27,7 @@ struct DocumentReader {
 };
 
 // The counting pass adds units to the total; a writing pass with progress on steps the progress window.
-void DocProgress(DocumentWriter* writer, int32_t units);
-// The item kinds' name for it.
-inline void DocCountProgress(DocumentWriter* writer, int32_t units) { DocProgress(writer, units); }
+void DocCountProgress(DocumentWriter* writer, int32_t units);
 
 // Steps the progress window by the header bytes read since the last report (with progress on).
 void DocReportStreamProgress(DocumentReader* reader);

@@ -145,7 +145,7 @@ bool DocPagesWrite(DocumentWriter* writer, Graph* graph) {
   if (writer->writing) ByteStreamWriteU16(writer->header, static_cast<uint16_t>(count));
   for (uint32_t i = 0; i < count; ++i) {
     auto* page = static_cast<PageWindow*>(graph->pages.items[i]);
-    DocProgress(writer, kPageUnits);
+    DocCountProgress(writer, kPageUnits);
     if (!writer->writing) {
       DocWriteItems(writer, &page->canvas);
       continue;
