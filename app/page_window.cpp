@@ -256,12 +256,17 @@ void BuildControls(PageWindow* page) {
 
 PageWindow* OwnerOf(ItemCanvas* canvas) { return PageOfCanvas(canvas); }
 
+// The content width that gives the pane paneWidth beside the bar and the palette column as they stand.
+int32_t ContentWidthFor(const PageWindow* page, int32_t paneWidth) {
+  return paneWidth + page->paletteColumn->width + page->vScroll->width + kLayoutSlack;
+}
+
 // A settings panel wider than the window leaves beside the least pane widens the window to show it whole (within
 // the main window), as a view's panel column does; the window never shrinks for a narrower one.
 void WidenForPanel(PageWindow* page) {
   ControlSizeToFit(page->paletteColumn);
   const WinGeometry& g = page->window->geometry;
-  const int32_t needed = kPaneLeast + page->paletteColumn->width + page->vScroll->width + kLayoutSlack;
+  const int32_t needed = ContentWidthFor(page, kPaneLeast);
   if (needed <= g.contentWidth) return;
   Rect16 main{};
   MainWinContentRect(&main);
@@ -353,7 +358,7 @@ void SizeWindowToPane(PageWindow* page) {
   ControlSizeToFit(page->paletteColumn);
   ControlResize(page->vScroll, 0, page->paneHeight);
   ControlResize(page->hScroll, page->paneWidth, 0);
-  const int32_t w = page->paneWidth + page->paletteColumn->width + page->vScroll->width + kLayoutSlack;
+  const int32_t w = ContentWidthFor(page, page->paneWidth);
   const int32_t h = page->paneHeight + page->hScroll->height + page->toolbar->height + kLayoutSlack;
   WindowSetSize(page->window, Hold16(w), Hold16(h));
 }
